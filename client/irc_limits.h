@@ -1,0 +1,11 @@
+// Sizes of the text buffers that several parts of the client share.
+#pragma once
+
+#include <cstddef>
+
+// A nick or channel name: 63 characters and the NUL (my_nick, current_channel, line_channel).
+constexpr size_t NAME_SIZE = 64;
+// selected_nick: a user-list record holds at most 19 characters of nick.
+constexpr size_t SELECTED_NICK_SIZE = 32;
+// The server name given with -s: 99 characters and the NUL.
+constexpr size_t SERVER_NAME_SIZE = 100;

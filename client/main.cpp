@@ -1,0 +1,41 @@
+// Start-up: options, registration when a server was named, the main window, the event loop.
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "client/chat_view.h"
+#include "client/main_window.h"
+#include "client/nick_list.h"
+#include "client/options.h"
+#include "client/server_connection.h"
+#include "client/server_line.h"
+#include "colour_lines/ansi_browser.h"
+
+// Descriptor 0 means "no connection", so the socket must never get it: keep it taken.
+static void keep_stdin_taken()
+{
+    if (fcntl(0, F_GETFD) == -1)
+        open("/dev/null", O_RDONLY);
+}
+
+int main(int argc, char **argv)
+{
+    keep_stdin_taken();
+    irc_connection.set_line_handler(handle_server_line);
+    char server[SERVER_NAME_SIZE] = "";
+    int status = options_read(argc, argv, server, sizeof server, stderr);
+    if (status >= 0)
+        return status;
+    if (log_traffic)
+        setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (server[0] != '\0')
+        login(server, 6667, my_nick);
+    font_large = font_medium = font_small = 0;
+    main_window_build();
+    main_window->show();
+    nick_list = new NickList(user_browser);
+    return Fl::run();
+}

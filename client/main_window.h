@@ -1,0 +1,28 @@
+// The main window: menu bar, topic line, chat view, command line, user list, buttons, channel list.
+#pragma once
+
+#include <FL/Fl_Menu_Item.H>
+
+class AnsiBrowser;
+class Fl_Button;
+class Fl_Double_Window;
+class Fl_Input;
+class Fl_Menu_Bar;
+class Fl_Multiline_Output;
+
+extern Fl_Double_Window *main_window;
+extern Fl_Menu_Bar *menu_bar;
+extern Fl_Multiline_Output *topic_output;
+extern AnsiBrowser *chat_browser;
+extern Fl_Input *command_input;
+extern AnsiBrowser *user_browser;
+extern Fl_Button *whois_button;
+extern Fl_Button *privmsg_button;
+extern AnsiBrowser *channel_browser;
+
+constexpr int MAIN_MENU_SIZE = 33;
+extern Fl_Menu_Item main_menu[MAIN_MENU_SIZE];
+extern int chat_column_widths[];
+
+// Creates the window and its widgets in order, ends its group; does not show it.
+void main_window_build();

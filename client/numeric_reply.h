@@ -1,0 +1,5 @@
+// The server's numeric replies: welcome, statistics, WHOIS, topic, names, MOTD, errors.
+#pragma once
+
+// text: the reply code, a blank and the reply's parameters.
+void handle_numeric(const char *text);

@@ -1,0 +1,36 @@
+// The one TCP connection to the IRC server: connect, receive and cut lines, send.
+#pragma once
+
+#include <cstddef>
+
+// The receive buffer: a received line is at most 2047 characters and its LF.
+constexpr size_t RECEIVE_BUFFER_SIZE = 2048;
+// The send buffer of the printf-style send: 1023 characters and the NUL.
+constexpr size_t SEND_BUFFER_SIZE = 1024;
+
+typedef void (*line_handler_fn)(char *line);
+
+class ServerConnection {
+public:
+    int descriptor;     // 0: no connection
+    char buffer[RECEIVE_BUFFER_SIZE];
+    int fill_count;
+    line_handler_fn line_handler;
+
+    ServerConnection();
+    ~ServerConnection() {}
+
+    int connect(const char *host, unsigned short port);
+    void disconnect();
+    int send(const char *format, ...) __attribute__((format(printf, 2, 3)));
+    void set_line_handler(line_handler_fn handler);
+    int receive();
+};
+
+extern ServerConnection irc_connection;
+
+// Shows the connect failures; fl_alert in the program, replaced by tests.
+extern void (*connection_alert)(const char *message);
+
+void socket_ready_cb(int descriptor, void *data);
+int login(const char *server, unsigned short port, const char *nick);

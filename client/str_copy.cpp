@@ -1,0 +1,48 @@
+// Bounded copies into fixed buffers, and number reading without undefined behaviour.
+#include "client/str_copy.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+size_t str_copy(char *dst, const char *src, size_t size)
+{
+    size_t length = strlen(src);
+    if (size == 0)
+        return length;
+    size_t copied = length < size - 1 ? length : size - 1;
+    memcpy(dst, src, copied);
+    dst[copied] = '\0';
+    return length;
+}
+
+size_t str_copy_n(char *dst, const char *src, size_t n, size_t size)
+{
+    if (size == 0)
+        return 0;
+    size_t copied = 0;
+    while (copied < n && copied < size - 1 && src[copied] != '\0') {
+        dst[copied] = src[copied];
+        copied++;
+    }
+    dst[copied] = '\0';
+    return copied;
+}
+
+int str_to_int(const char *s)
+{
+    while (isspace((unsigned char)*s))
+        s++;
+    int negative = 0;
+    if (*s == '+' || *s == '-')
+        negative = *s++ == '-';
+    long long value = 0;
+    for (; isdigit((unsigned char)*s); s++) {
+        value = value * 10 + (*s - '0');
+        if (value > (long long)INT_MAX + 1)
+            value = (long long)INT_MAX + 1;
+    }
+    if (negative)
+        return (int)(-value < INT_MIN ? INT_MIN : -value);
+    return value > INT_MAX ? INT_MAX : (int)value;
+}

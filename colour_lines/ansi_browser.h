@@ -1,0 +1,25 @@
+// The client's line-list widget: Fl_Browser lines drawn with ANSI SGR colours and "@" codes.
+#pragma once
+
+#include <FL/Fl_Browser.H>
+
+class AnsiBrowser : public Fl_Browser {
+public:
+    AnsiBrowser(int x, int y, int w, int h, const char *label = nullptr);
+
+    // Fl_Browser::hide(int) and show(int) without the walk from the top line that asks
+    // whether the line is on screen; the widget is redrawn instead.
+    void hide_line(int line);
+    void show_line(int line);
+    // The scroll position that puts the last line at the bottom edge, without walking the list.
+    void scroll_to_bottom();
+
+protected:
+    void item_draw(void *item, int x, int y, int w, int h) const override;
+    int item_height(void *item) const override;
+    int item_width(void *item) const override;
+    void *item_next(void *item) const override;
+
+private:
+    bool walk_cut_ = false;  // while set, item_next ends every walk at once
+};

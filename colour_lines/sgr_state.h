@@ -1,0 +1,31 @@
+// The colour and attribute state of ANSI SGR escape sequences inside a line of text.
+#pragma once
+
+#include <FL/Enumerations.H>
+
+struct sgr_state {
+    Fl_Color fg_requested;
+    Fl_Color fg_effective;
+    Fl_Color fg_default;
+    Fl_Color bg_requested;
+    Fl_Color bg_effective;
+    Fl_Color bg_default;
+    int fg_intensity;   // -1 faint, 0 normal, +1 bright
+    int bg_intensity;   // 0 normal, +1 bright
+    int underline;
+    Fl_Font default_font;
+    Fl_Fontsize default_size;
+    Fl_Font font;
+    Fl_Fontsize size;
+};
+
+// Starts a column: both colours, font and size as the column's defaults.
+void sgr_init(sgr_state *state, Fl_Color fg, Fl_Color bg, Fl_Font font, Fl_Fontsize size);
+Fl_Color sgr_color_shift(Fl_Color color, int delta);
+void sgr_set_foreground(sgr_state *state, Fl_Color color);
+void sgr_set_background(sgr_state *state, Fl_Color color);
+void sgr_set_inverse(sgr_state *state, int on);
+void sgr_reset(sgr_state *state);
+void sgr_apply(sgr_state *state, unsigned int code);
+// p: the first character after ESC[. Returns where the drawing of text resumes.
+const char *sgr_parse(sgr_state *state, const char *p);
