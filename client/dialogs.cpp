@@ -1,8 +1,21 @@
 // The small dialogs: channel search, join, topic, private message, user settings, connect.
 #include "client/dialogs.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Window.H>
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/actions.h"
+#include "client/command.h"
+#include "client/main_window.h"
+#include "client/options.h"
+#include "client/server_connection.h"
+#include "client/str_copy.h"
 
 Fl_Window *dialog_window;
 Fl_Input *dialog_input;
@@ -10,7 +23,172 @@ Fl_Input *settings_nick_input;
 Fl_Input *connect_server_input;
 Fl_Input *connect_port_input;
 
-void open_dialog(int) {}
+// The command a single-input dialog builds: 99 characters and the NUL.
+constexpr size_t DIALOG_COMMAND_SIZE = 100;
+// Each text of the Connect dialog is taken up to 255 characters.
+constexpr size_t CONNECT_TEXT_SIZE = 256;
+constexpr int ROW_HEIGHT = 25;
+constexpr int BUTTON_WIDTH = 60;
+
+namespace {
+
+struct SingleInputDialog {
+    int kind;
+    int width;
+    const char *title;
+    const char *label;
+    int input_x;
+    int input_width;
+    Fl_Callback *ok;
+    int cancel_x;
+};
+
+const SingleInputDialog single_input_dialogs[] = {
+    {21, 300, "Please enter search pattern", "Pattern:", 70, 200, list_pattern_ok_cb, 230},
+    {22, 300, "Please enter minimum number of users", "Min. nr:", 70, 200, list_min_users_ok_cb, 230},
+    {30, 300, "Please enter channel", "Channel:", 70, 200, join_ok_cb, 230},
+    {31, 330, "Change topic", "New Topic:", 100, 200, topic_ok_cb, 230},
+    {51, 700, "Please enter your private message", "Message:", 80, 600, privmsg_ok_cb, 90},
+};
+
+// Children of each dialog, in the order they are built.
+constexpr int SINGLE_INPUT = 0;
+constexpr int SETTINGS_NICK = 0;
+constexpr int CONNECT_SERVER = 0;
+constexpr int CONNECT_PORT = 1;
+
+const SingleInputDialog *single_input_dialog(int kind)
+{
+    for (const SingleInputDialog &d : single_input_dialogs)
+        if (d.kind == kind)
+            return &d;
+    return nullptr;
+}
+
+const char *initial_text(int kind)
+{
+    if (kind == 30)
+        return "#";
+    if (kind == 31 && topic_output)
+        return topic_output->value();
+    return "";
+}
+
+Fl_Window *begin_dialog(int width, int height, const char *title)
+{
+    dialog_window = new Fl_Window(width, height, title);
+    return dialog_window;
+}
+
+void add_buttons(int y, Fl_Callback *ok, int cancel_x)
+{
+    Fl_Button *ok_button = new Fl_Button(10, y, BUTTON_WIDTH, ROW_HEIGHT, "Ok");
+    ok_button->callback(ok);
+    Fl_Button *cancel = new Fl_Button(cancel_x, y, BUTTON_WIDTH, ROW_HEIGHT, "Cancel");
+    cancel->callback(dialog_cancel_cb);
+}
+
+void finish_dialog(Fl_Window *window)
+{
+    window->end();
+    window->show();
+}
+
+void open_single_input_dialog(const SingleInputDialog &d)
+{
+    Fl_Window *window = begin_dialog(d.width, 105, d.title);
+    dialog_input = new Fl_Input(d.input_x, 10, d.input_width, ROW_HEIGHT, d.label);
+    dialog_input->when(FL_WHEN_ENTER_KEY);
+    dialog_input->callback(d.ok);
+    dialog_input->value(initial_text(d.kind));
+    add_buttons(70, d.ok, d.cancel_x);
+    finish_dialog(window);
+}
+
+void open_user_settings_dialog()
+{
+    Fl_Window *window = begin_dialog(300, 155, "Please enter user settings");
+    settings_nick_input = new Fl_Input(90, 10, 200, ROW_HEIGHT, "Nickname:");
+    settings_nick_input->value(my_nick);
+    // Shown only: registration puts the nick in the user-name and real-name fields.
+    Fl_Input *user_name = new Fl_Input(90, 40, 200, ROW_HEIGHT, "Username:");
+    user_name->value(my_nick);
+    Fl_Input *real_name = new Fl_Input(90, 70, 200, ROW_HEIGHT, "Real name:");
+    real_name->value("undisclosed");
+    add_buttons(110, user_settings_ok_cb, 230);
+    finish_dialog(window);
+}
+
+// The dialog a callback acts on is the one that holds its widget, so an older dialog's
+// buttons never reach a newer one; without a widget it is the newest dialog.
+Fl_Window *dialog_of(Fl_Widget *widget)
+{
+    if (widget && widget->window())
+        return widget->window();
+    return dialog_window;
+}
+
+Fl_Input *input_of(Fl_Widget *widget, int index, Fl_Input *newest)
+{
+    if (widget && widget->window())
+        return static_cast<Fl_Input *>(widget->window()->child(index));
+    return newest;
+}
+
+void hide_dialog(Fl_Widget *widget)
+{
+    Fl_Window *window = dialog_of(widget);
+    if (window)
+        window->hide();
+}
+
+const char *input_text(Fl_Input *input)
+{
+    return input ? input->value() : "";
+}
+
+// The prefix stays whole; the typed text is cut so the command keeps 99 characters.
+void run_dialog_command(Fl_Widget *widget, const char *prefix)
+{
+    char command[DIALOG_COMMAND_SIZE];
+    str_copy(command, prefix, sizeof command);
+    size_t used = strlen(command);
+    str_copy(command + used, input_text(input_of(widget, SINGLE_INPUT, dialog_input)),
+             sizeof command - used);
+    handle_command(command);
+    hide_dialog(widget);
+}
+
+// The dialog is about to be deleted: no pointer may keep referring to its widgets.
+void forget_dialog(Fl_Window *window)
+{
+    if (dialog_window == window)
+        dialog_window = nullptr;
+    for (int i = 0; i < window->children(); i++) {
+        Fl_Widget *child = window->child(i);
+        if (dialog_input == child)
+            dialog_input = nullptr;
+        if (settings_nick_input == child)
+            settings_nick_input = nullptr;
+        if (connect_server_input == child)
+            connect_server_input = nullptr;
+        if (connect_port_input == child)
+            connect_port_input = nullptr;
+    }
+}
+
+}  // namespace
+
+void open_dialog(int kind)
+{
+    if (kind == 41) {
+        open_user_settings_dialog();
+        return;
+    }
+    const SingleInputDialog *d = single_input_dialog(kind);
+    if (d)
+        open_single_input_dialog(*d);
+}
 
 void list_pattern_cb(Fl_Widget *, void *) { open_dialog(21); }
 void list_min_users_cb(Fl_Widget *, void *) { open_dialog(22); }
@@ -18,13 +196,54 @@ void join_cb(Fl_Widget *, void *) { open_dialog(30); }
 void change_topic_cb(Fl_Widget *, void *) { open_dialog(31); }
 void user_settings_cb(Fl_Widget *, void *) { open_dialog(41); }
 void privmsg_cb(Fl_Widget *, void *) { open_dialog(51); }
-void connect_dialog_cb(Fl_Widget *, void *) {}
 
-void list_pattern_ok_cb(Fl_Widget *, void *) {}
-void list_min_users_ok_cb(Fl_Widget *, void *) {}
-void join_ok_cb(Fl_Widget *, void *) {}
-void topic_ok_cb(Fl_Widget *, void *) {}
-void privmsg_ok_cb(Fl_Widget *, void *) {}
-void user_settings_ok_cb(Fl_Widget *, void *) {}
-void connect_ok_cb(Fl_Widget *, void *) {}
-void dialog_cancel_cb(Fl_Widget *, void *) {}
+void connect_dialog_cb(Fl_Widget *, void *)
+{
+    Fl_Window *window = begin_dialog(320, 125, "Enter server name and port");
+    connect_server_input = new Fl_Input(110, 10, 200, ROW_HEIGHT, "Server name:");
+    connect_port_input = new Fl_Input(110, 40, 200, ROW_HEIGHT, "Port:");
+    connect_port_input->value("6667");
+    add_buttons(90, connect_ok_cb, 250);
+    finish_dialog(window);
+}
+
+void list_pattern_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/list #"); }
+void list_min_users_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/list >"); }
+void join_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/join "); }
+void topic_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/topic "); }
+
+void privmsg_ok_cb(Fl_Widget *widget, void *)
+{
+    char prefix[DIALOG_COMMAND_SIZE];
+    snprintf(prefix, sizeof prefix, "/msg %s ", refresh_selected_nick());
+    run_dialog_command(widget, prefix);
+}
+
+void user_settings_ok_cb(Fl_Widget *widget, void *)
+{
+    str_copy(my_nick, input_text(input_of(widget, SETTINGS_NICK, settings_nick_input)),
+             sizeof my_nick);
+    hide_dialog(widget);
+}
+
+void connect_ok_cb(Fl_Widget *widget, void *)
+{
+    char server[CONNECT_TEXT_SIZE];
+    char port[CONNECT_TEXT_SIZE];
+    str_copy(server, input_text(input_of(widget, CONNECT_SERVER, connect_server_input)),
+             sizeof server);
+    str_copy(port, input_text(input_of(widget, CONNECT_PORT, connect_port_input)), sizeof port);
+    if (server[0] != '\0')
+        login(server, (unsigned short)str_to_int(port), my_nick);
+    hide_dialog(widget);
+}
+
+void dialog_cancel_cb(Fl_Widget *widget, void *)
+{
+    Fl_Window *window = dialog_of(widget);
+    if (!window)
+        return;
+    window->hide();
+    forget_dialog(window);
+    Fl::delete_widget(window);
+}

@@ -1,4 +1,22 @@
 // The help window: help.txt shown read-only.
 #include "client/help_window.h"
 
-void help_cb(Fl_Widget *, void *) {}
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+
+// The help file is inserted in chunks of this many bytes.
+constexpr int HELP_CHUNK_SIZE = 131072;
+
+void help_cb(Fl_Widget *, void *)
+{
+    ShowTextWindow *window = new ShowTextWindow(970, 460);
+    Fl_Text_Buffer *buffer = new Fl_Text_Buffer(0, 1024);
+    Fl_Text_Display *display = new Fl_Text_Display(10, 20, 960, 435, "help.txt");
+    display->buffer(buffer);
+    display->textfont(FL_HELVETICA);
+    window->file_name = "help.txt";
+    buffer->insertfile(window->file_name.c_str(), 0, HELP_CHUNK_SIZE);
+    window->resizable(display);
+    window->end();
+    window->show();
+}
