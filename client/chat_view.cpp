@@ -1,7 +1,17 @@
 // The chat view: chat lines with translated formatting codes, filed and filtered by channel.
 #include "client/chat_view.h"
 
-#include <FL/Fl_Widget.H>
+#include <FL/Fl_Multiline_Output.H>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "client/main_window.h"
+#include "client/nick_list.h"
+#include "client/server_connection.h"
+#include "client/str_copy.h"
+#include "colour_lines/ansi_browser.h"
 
 const char SERVER_CHANNEL[] = "#_ircserver_";
 
@@ -10,9 +20,263 @@ char current_channel[NAME_SIZE];
 int mixed_view;
 int font_large, font_medium, font_small;
 int join_pending;
+char print_buffer[PRINT_BUFFER_SIZE];
 
-void chat_printf(const char *, ...) {}
-void add_chat_line(const char *) {}
-void filter_chat_view(const char *) {}
-void channel_select_cb(Fl_Widget *, void *) {}
-void strip_color_codes(const char *, char *, size_t) {}
+namespace {
+
+// IRC colour number 0-15 to its SGR foreground code; the background code is 10 more.
+constexpr int COLOUR_SGR[16] = {97, 30, 34, 32, 91, 31, 35, 33, 93, 92, 36, 96, 94, 95, 37, 97};
+constexpr int COLOUR_COUNT = 16;
+// ESC, "[", the digits of an int and "m".
+constexpr size_t SGR_SIZE = 16;
+
+bool is_formatting_code(unsigned char c)
+{
+    return c == 0x02 || c == 0x03 || c == 0x09 || c == 0x0B || c == 0x0F || c == 0x15 || c == 0x18 || c == 0x1F;
+}
+
+// One number of a colour code, read at p as atoi does after one leading "0" is skipped;
+// p moves on by two characters for a number above 9, else by one.
+int read_colour_number(const char *text, size_t length, size_t &p)
+{
+    if (p < length && text[p] == '0')
+        p++;
+    int number = p < length ? str_to_int(text + p) : 0;
+    p += number > 9 ? 2 : 1;
+    return number;
+}
+
+struct ColourCode {
+    int foreground;
+    int background;
+    size_t end;  // where the text goes on behind the numbers
+};
+
+// The numbers behind a colour code whose first number starts at p; never reads past length.
+ColourCode parse_colour(const char *text, size_t length, size_t p)
+{
+    ColourCode code;
+    code.foreground = read_colour_number(text, length, p);
+    code.background = 1;
+    if (p < length && text[p] == ',') {
+        p++;
+        code.background = read_colour_number(text, length, p);
+    }
+    code.end = p < length ? p : length;
+    return code;
+}
+
+// Appends to a line up to a fixed limit; once a piece does not fit, nothing more is written.
+struct LineWriter {
+    char *out;
+    size_t length;
+    size_t limit;
+    bool full;
+
+    void put_text(const char *text, size_t count)
+    {
+        if (full)
+            return;
+        if (length + count > limit) {
+            count = limit - length;
+            full = true;
+        }
+        memcpy(out + length, text, count);
+        length += count;
+    }
+
+    void put_sgr(int number)
+    {
+        char sequence[SGR_SIZE];
+        int count = snprintf(sequence, sizeof sequence, "\x1b[%dm", number);
+        if (full || length + count > limit) {
+            full = true;
+            return;
+        }
+        memcpy(out + length, sequence, count);
+        length += count;
+    }
+};
+
+void put_colour(const ColourCode &code, LineWriter &writer)
+{
+    writer.put_sgr(0);
+    if (code.foreground >= 0 && code.foreground < COLOUR_COUNT)
+        writer.put_sgr(COLOUR_SGR[code.foreground]);
+    if (code.background >= 0 && code.background < COLOUR_COUNT)
+        writer.put_sgr(COLOUR_SGR[code.background] + 10);
+}
+
+void translate(const char *text, size_t length, LineWriter &writer)
+{
+    size_t p = 0;
+    while (p < length && !writer.full) {
+        unsigned char c = (unsigned char)text[p];
+        if (!is_formatting_code(c)) {
+            size_t end = p;
+            while (end < length && !is_formatting_code((unsigned char)text[end]))
+                end++;
+            writer.put_text(text + p, end - p);
+            p = end;
+            continue;
+        }
+        p++;
+        switch (c) {
+        case 0x02:
+            writer.put_sgr(0);
+            writer.put_sgr(1);
+            writer.put_sgr(97);
+            break;
+        case 0x03:
+        case 0x0B: {
+            ColourCode code = parse_colour(text, length, p);
+            put_colour(code, writer);
+            p = code.end;
+            break;
+        }
+        case 0x0F:
+        case 0x1F:
+            writer.put_sgr(0);
+            break;
+        case 0x15:
+            writer.put_sgr(0);
+            writer.put_sgr(4);
+            break;
+        case 0x18:
+            writer.put_sgr(0);
+            writer.put_sgr(7);
+            break;
+        default:  // TAB: removed
+            break;
+        }
+    }
+}
+
+// The channel column: at most 63 characters, without TABs, so a line holds one TAB only.
+size_t copy_channel_column(const char *channel, char (&column)[NAME_SIZE])
+{
+    if (channel[0] == '\0')
+        channel = SERVER_CHANNEL;
+    size_t length = 0;
+    for (size_t i = 0; channel[i] != '\0' && i < NAME_SIZE - 1; i++)
+        if (channel[i] != '\t')
+            column[length++] = channel[i];
+    column[length] = '\0';
+    return length;
+}
+
+// The chat view's text size from the Format flags, a later flag overriding an earlier one.
+void apply_font_flags()
+{
+    int size = 0;
+    if (font_large)
+        size = 24;
+    if (font_medium)
+        size = 16;
+    if (font_small)
+        size = 8;
+    // A new size re-measures every line and scrolls to the top, so only a change is applied.
+    if (size != 0 && chat_browser->textsize() != size)
+        chat_browser->textsize(size);
+}
+
+}  // namespace
+
+void build_chat_line(const char *text, const char *channel, char (&line)[CHAT_LINE_SIZE])
+{
+    char copy[CHAT_TEXT_SIZE];
+    size_t length = str_copy_n(copy, text, CHAT_TEXT_SIZE - 1, sizeof copy);
+    char column[NAME_SIZE];
+    size_t column_length = copy_channel_column(channel, column);
+
+    LineWriter writer{line, 0, CHAT_LINE_SIZE - 1 - 1 - column_length, false};
+    translate(copy, length, writer);
+    size_t end = writer.length;
+    line[end++] = '\t';
+    memcpy(line + end, column, column_length);
+    line[end + column_length] = '\0';
+}
+
+bool chat_line_shown(const char *channel, const char *current, int mixed)
+{
+    bool server_view = strcmp(current, SERVER_CHANNEL) == 0;
+    if (channel[0] == '\0')
+        return server_view || current[0] == '\0';
+    return strcmp(channel, current) == 0 || (server_view && mixed);
+}
+
+void chat_printf(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vsnprintf(print_buffer, PRINT_BUFFER_SIZE - 1, format, args);
+    va_end(args);
+    print_buffer[PRINT_BUFFER_SIZE - 1] = '\0';
+    add_chat_line(print_buffer);
+}
+
+void add_chat_line(const char *text)
+{
+    if (chat_browser == nullptr) {  // no window (tests of the protocol alone)
+        line_channel[0] = '\0';
+        return;
+    }
+    apply_font_flags();
+    char line[CHAT_LINE_SIZE];
+    build_chat_line(text, line_channel, line);
+    chat_browser->add(line, nullptr);
+    if (chat_line_shown(line_channel, current_channel, mixed_view))
+        chat_browser->scroll_to_bottom();
+    else
+        chat_browser->hide_line(chat_browser->size());
+    line_channel[0] = '\0';
+}
+
+void filter_chat_view(const char *channel)
+{
+    bool show_all = strcmp(channel, SERVER_CHANNEL) == 0 && mixed_view;
+    int size = chat_browser->size();
+    for (int i = 1; i <= size; i++) {
+        if (show_all || strstr(chat_browser->text(i), channel) != nullptr)
+            chat_browser->show_line(i);
+        else
+            chat_browser->hide_line(i);
+    }
+    chat_browser->make_visible(size);
+}
+
+void channel_select_cb(Fl_Widget *, void *)
+{
+    join_pending = 0;
+    int selected = channel_browser->value();
+    if (selected == 0)
+        return;
+    str_copy(current_channel, channel_browser->text(selected), sizeof current_channel);
+    filter_chat_view(current_channel);
+    nick_list->clear();
+    if (strcmp(current_channel, SERVER_CHANNEL) == 0) {
+        nick_list->refresh();
+        topic_output->value("IRC server messages");
+        return;
+    }
+    irc_connection.send("NAMES %s\n", current_channel);
+    irc_connection.send("TOPIC %s\n", current_channel);
+    chat_browser->redraw();
+}
+
+void strip_color_codes(const char *src, char *dst, size_t dst_size)
+{
+    if (dst_size == 0)
+        return;
+    size_t out = strnlen(dst, dst_size - 1);
+    size_t length = strlen(src);
+    size_t p = 0;
+    while (p < length && out < dst_size - 1) {
+        unsigned char c = (unsigned char)src[p++];
+        if (c == 0x03 || c == 0x0B)
+            p = parse_colour(src, length, p).end;
+        else if (c >= 0x20 && c <= 0x7F)
+            dst[out++] = (char)c;
+    }
+    dst[out] = '\0';
+}

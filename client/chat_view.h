@@ -7,6 +7,13 @@
 
 class Fl_Widget;
 
+// The caller's text counts up to its first 249 characters.
+constexpr size_t CHAT_TEXT_SIZE = 250;
+// A whole chat line: translated text, TAB, channel and the terminator.
+constexpr size_t CHAT_LINE_SIZE = 1000;
+// chat_printf formats with the size 1023 into this buffer.
+constexpr size_t PRINT_BUFFER_SIZE = 1024;
+
 // The server pseudo-channel: lines of no channel, first line of the channel list.
 extern const char SERVER_CHANNEL[];
 
@@ -15,6 +22,14 @@ extern char current_channel[NAME_SIZE];  // the channel in view
 extern int mixed_view;
 extern int font_large, font_medium, font_small;
 extern int join_pending;
+extern char print_buffer[PRINT_BUFFER_SIZE];
+
+// Builds the chat line of text filed under channel (the server pseudo-channel when empty):
+// the formatting codes of the first 249 characters translated to SGR sequences, TABs
+// removed, then one TAB and the channel.
+void build_chat_line(const char *text, const char *channel, char (&line)[CHAT_LINE_SIZE]);
+// Whether a new line filed under channel (empty: no channel) is shown with current in view.
+bool chat_line_shown(const char *channel, const char *current, int mixed);
 
 void chat_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void add_chat_line(const char *text);

@@ -3,8 +3,17 @@
 
 #include <FL/Fl_Browser.H>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "client/str_copy.h"
+
 NickList *nick_list;
 char selected_nick[SELECTED_NICK_SIZE];
+
+// A user-list line: "@C180", "@C60" and the nick.
+constexpr size_t NICK_LINE_SIZE = 5 + 4 + NICK_ENTRY_SIZE;
 
 void empty_cb(Fl_Widget *, void *) {}
 
@@ -13,20 +22,145 @@ NickList::NickList(Fl_Browser *widget) : entries(), entry_count(0), browser(widg
     browser->callback(empty_cb);
 }
 
-int NickList::find(const char *) const { return -1; }
-void NickList::add(const char *) {}
+// Lookups compare the argument cut to what a record can hold, so a long nick still
+// finds the record that add() made of it.
+int NickList::find(const char *nick) const
+{
+    char key[NICK_ENTRY_SIZE];
+    str_copy(key, nick, sizeof key);
+    for (int i = 0; i < entry_count; i++)
+        if (strcmp(entries[i].nick, key) == 0)
+            return i;
+    return -1;
+}
+
+void NickList::add(const char *nick)
+{
+    if (entry_count >= NICK_LIST_CAPACITY)
+        return;
+    NickEntry &entry = entries[entry_count];
+    str_copy(entry.nick, nick, sizeof entry.nick);
+    entry.op = 0;
+    entry.voice = 0;
+    entry_count++;
+}
+
 void NickList::clear() { entry_count = 0; }
-void NickList::remove(const char *) {}
-void NickList::rename(const char *, const char *) {}
-void NickList::set_op(const char *) {}
-void NickList::clear_op(const char *) {}
-int NickList::is_op(const char *) const { return -1; }
-void NickList::set_voice(const char *) {}
-void NickList::clear_voice(const char *) {}
-int NickList::is_voice(const char *) const { return -1; }
+
+void NickList::remove(const char *nick)
+{
+    int i = find(nick);
+    if (i < 0)
+        return;
+    memmove(&entries[i], &entries[i + 1], sizeof(NickEntry) * (entry_count - 1 - i));
+    entry_count--;
+}
+
+void NickList::rename(const char *old_nick, const char *new_nick)
+{
+    int i = find(old_nick);
+    if (i >= 0)
+        str_copy(entries[i].nick, new_nick, sizeof entries[i].nick);
+}
+
+void NickList::set_op(const char *nick)
+{
+    int i = find(nick);
+    if (i >= 0)
+        entries[i].op = 1;
+}
+
+void NickList::clear_op(const char *nick)
+{
+    int i = find(nick);
+    if (i >= 0)
+        entries[i].op = 0;
+}
+
+int NickList::is_op(const char *nick) const
+{
+    int i = find(nick);
+    return i >= 0 ? entries[i].op : -1;
+}
+
+void NickList::set_voice(const char *nick)
+{
+    int i = find(nick);
+    if (i >= 0)
+        entries[i].voice = 1;
+}
+
+void NickList::clear_voice(const char *nick)
+{
+    int i = find(nick);
+    if (i >= 0)
+        entries[i].voice = 0;
+}
+
+int NickList::is_voice(const char *nick) const
+{
+    int i = find(nick);
+    return i >= 0 ? entries[i].voice : -1;
+}
+
 int NickList::count() const { return entry_count; }
-int NickList::sorts_after(NickEntry, NickEntry) { return 0; }
-void NickList::sort() {}
-void NickList::refresh() {}
-void NickList::get_selected(char *buffer) const { buffer[0] = '\0'; }
-char *NickList::get_selected_nick() { get_selected(selected_nick); return selected_nick; }
+
+// Case-blind comparison that folds only A-Z; bytes compare unsigned.
+static int compare_folded(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
+        if (ca >= 'A' && ca <= 'Z')
+            ca = (unsigned char)(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z')
+            cb = (unsigned char)(cb - 'A' + 'a');
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == '\0')
+            return 0;
+    }
+}
+
+int NickList::sorts_after(NickEntry a, NickEntry b)
+{
+    if (a.op < b.op)
+        return 1;
+    if (a.op > b.op)
+        return 0;
+    return compare_folded(a.nick, b.nick) > 0;
+}
+
+// A stable sort by sorts_after gives exactly the order of an exchange-when-after bubble sort.
+void NickList::sort()
+{
+    std::stable_sort(entries, entries + entry_count,
+                     [](const NickEntry &x, const NickEntry &y) { return sorts_after(y, x) != 0; });
+}
+
+void NickList::refresh()
+{
+    sort();
+    browser->clear();
+    for (int i = 0; i < entry_count; i++) {
+        char line[NICK_LINE_SIZE];
+        snprintf(line, sizeof line, "%s%s%s", entries[i].op ? "@C180" : "", entries[i].voice ? "@C60" : "",
+                 entries[i].nick);
+        browser->add(line, nullptr);
+    }
+}
+
+void NickList::get_selected(char *buffer) const
+{
+    int v = browser->value();
+    if (v < 1 || v > NICK_LIST_CAPACITY) {
+        buffer[0] = '\0';
+        return;
+    }
+    str_copy(buffer, entries[v - 1].nick, NICK_ENTRY_SIZE);
+}
+
+char *NickList::get_selected_nick()
+{
+    get_selected(selected_nick);
+    return selected_nick;
+}
