@@ -3,8 +3,6 @@
 #include <FL/Fl_Double_Window.H>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "client/chat_view.h"
 #include "client/main_window.h"
@@ -14,25 +12,22 @@
 #include "client/server_line.h"
 #include "colour_lines/ansi_browser.h"
 
-// Descriptor 0 means "no connection", so the socket must never get it: keep it taken.
-static void keep_stdin_taken()
-{
-    if (fcntl(0, F_GETFD) == -1)
-        open("/dev/null", O_RDONLY);
-}
+// The port of a server named on the command line.
+constexpr unsigned short IRC_PORT = 6667;
 
 int main(int argc, char **argv)
 {
-    keep_stdin_taken();
+    keep_descriptor_zero_taken();
     irc_connection.set_line_handler(handle_server_line);
     char server[SERVER_NAME_SIZE] = "";
     int status = options_read(argc, argv, server, sizeof server, stderr);
     if (status >= 0)
         return status;
+    // Line by line, so a pipe sees the traffic log live and a killed client loses none.
     if (log_traffic)
         setvbuf(stdout, nullptr, _IOLBF, 0);
     if (server[0] != '\0')
-        login(server, 6667, my_nick);
+        login(server, IRC_PORT, my_nick);
     font_large = font_medium = font_small = 0;
     main_window_build();
     main_window->show();
