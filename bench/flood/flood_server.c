@@ -77,6 +77,9 @@ static void *read_client(void *arg)
     char buffer[READ_BUFFER_SIZE];
     size_t fill = 0;
     for (;;) {
+        /* Acknowledge at once: a delayed ACK would hold a client's second PONG in Nagle's wait. */
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
         ssize_t n = recv(fd, buffer + fill, sizeof buffer - 1 - fill, 0);
         if (n <= 0)
             break;
@@ -271,6 +274,9 @@ int main(int argc, char **argv)
     if (fd < 0)
         fail("accept failed");
     close(listener);
+    /* The flood's small last writes (the last line, the PINGs) must not wait for ACKs. */
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
     char nick[64];
     read_registration(fd, nick, sizeof nick);
