@@ -63,45 +63,26 @@ void NickList::rename(const char *old_nick, const char *new_nick)
         str_copy(entries[i].nick, new_nick, sizeof entries[i].nick);
 }
 
-void NickList::set_op(const char *nick)
+// Sets one flag of the record that find() gives; nothing when the nick is absent.
+static void set_flag(NickList &list, const char *nick, int NickEntry::*flag, int value)
 {
-    int i = find(nick);
+    int i = list.find(nick);
     if (i >= 0)
-        entries[i].op = 1;
+        list.entries[i].*flag = value;
 }
 
-void NickList::clear_op(const char *nick)
+static int get_flag(const NickList &list, const char *nick, int NickEntry::*flag)
 {
-    int i = find(nick);
-    if (i >= 0)
-        entries[i].op = 0;
+    int i = list.find(nick);
+    return i >= 0 ? list.entries[i].*flag : -1;
 }
 
-int NickList::is_op(const char *nick) const
-{
-    int i = find(nick);
-    return i >= 0 ? entries[i].op : -1;
-}
-
-void NickList::set_voice(const char *nick)
-{
-    int i = find(nick);
-    if (i >= 0)
-        entries[i].voice = 1;
-}
-
-void NickList::clear_voice(const char *nick)
-{
-    int i = find(nick);
-    if (i >= 0)
-        entries[i].voice = 0;
-}
-
-int NickList::is_voice(const char *nick) const
-{
-    int i = find(nick);
-    return i >= 0 ? entries[i].voice : -1;
-}
+void NickList::set_op(const char *nick) { set_flag(*this, nick, &NickEntry::op, 1); }
+void NickList::clear_op(const char *nick) { set_flag(*this, nick, &NickEntry::op, 0); }
+int NickList::is_op(const char *nick) const { return get_flag(*this, nick, &NickEntry::op); }
+void NickList::set_voice(const char *nick) { set_flag(*this, nick, &NickEntry::voice, 1); }
+void NickList::clear_voice(const char *nick) { set_flag(*this, nick, &NickEntry::voice, 0); }
+int NickList::is_voice(const char *nick) const { return get_flag(*this, nick, &NickEntry::voice); }
 
 int NickList::count() const { return entry_count; }
 
