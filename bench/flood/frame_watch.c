@@ -148,12 +148,32 @@ static int is_marker(unsigned long pixel)
     return r >= 240 && g >= 48 && g <= 80 && b >= 48 && b <= 80;
 }
 
+/* Writes the frame as a binary PPM, for a look at what the check saw. */
+static void save_frame(XImage *image, const char *path)
+{
+    FILE *f = fopen(path, "wb");
+    if (f == NULL)
+        return;
+    fprintf(f, "P6\n%d %d\n255\n", image->width, image->height);
+    for (int y = 0; y < image->height; y++)
+        for (int x = 0; x < image->width; x++) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char rgb[3] = {(unsigned char)(pixel >> 16), (unsigned char)(pixel >> 8),
+                                    (unsigned char)pixel};
+            fwrite(rgb, 1, 3, f);
+        }
+    fclose(f);
+}
+
 static void check_final_line(struct frame_watch *watch, struct frame_report *report)
 {
     XImage *image = grab(watch);
     snprintf(report->final_line, sizeof report->final_line, "missing");
     if (image == NULL)
         return;
+    const char *shot = getenv("FLOOD_SHOT");
+    if (shot != NULL && shot[0] != '\0')
+        save_frame(image, shot);
     int lowest = -1;
     for (int y = CHAT_Y; y < CHAT_Y + CHAT_H && y < image->height; y++)
         for (int x = CHAT_X; x < CHAT_X + CHAT_W && x < image->width; x++)
