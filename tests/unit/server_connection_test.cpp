@@ -1,0 +1,345 @@
+// The server connection over real sockets: line cutting, nested receive, one-line send, login.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "client/options.h"
+#include "client/server_connection.h"
+
+namespace {
+
+std::vector<std::string> lines_seen;
+
+void record_line(char *line)
+{
+    lines_seen.push_back(line);
+}
+
+std::vector<std::string> alerts_seen;
+
+void record_alert(const char *message)
+{
+    alerts_seen.push_back(message);
+}
+
+int bytes_waiting(int fd)
+{
+    int count = 0;
+    ioctl(fd, FIONREAD, &count);
+    return count;
+}
+
+void write_all(int fd, const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        ASSERT_GT(n, 0);
+        done += (size_t)n;
+    }
+}
+
+std::string read_waiting(int fd)
+{
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
+        bytes.append(chunk, (size_t)n);
+    return bytes;
+}
+
+// connection.descriptor is one end of a socket pair; the test talks through peer.
+class ConnectionTest : public ::testing::Test {
+protected:
+    ServerConnection connection;
+    int peer = -1;
+
+    void SetUp() override
+    {
+        int ends[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        connection.descriptor = ends[0];
+        connection.set_line_handler(record_line);
+        peer = ends[1];
+        lines_seen.clear();
+        log_traffic = 0;
+    }
+
+    void TearDown() override
+    {
+        if (connection.descriptor > 0)
+            close(connection.descriptor);
+        if (peer >= 0)
+            close(peer);
+    }
+
+    // Writes bytes from the server's side and receives until none are left unread.
+    void arrive(const std::string &bytes)
+    {
+        write_all(peer, bytes);
+        while (bytes_waiting(connection.descriptor) > 0)
+            connection.receive();
+    }
+};
+
+struct ReceiveCase {
+    const char *name;
+    std::vector<std::string> reads;
+    std::vector<std::string> lines;
+    const char *error_output;
+};
+
+TEST_F(ConnectionTest, CutsLinesAtLineFeed)
+{
+    const std::string overlong_2048(2048, 'x');
+    const std::string overlong_5000(5000, 'y');
+    const ReceiveCase cases[] = {
+        {"line in two reads", {"PING :irc.ex", "ample.net\r\n"}, {"PING :irc.example.net"}, ""},
+        {"several lines, rest waits", {"a\nb\r\nc", "d\n"}, {"a", "b", "cd"}, ""},
+        {"LF, CR LF, CR CR LF", {"x\n", "y\r\n", "z\r\r\n"}, {"x", "y", "z\r"}, ""},
+        {"CR inside a line stays", {"a\rb\n"}, {"a\rb"}, ""},
+        {"NUL ends the text", {std::string("a\0b\nc\n", 6)}, {"a", "c"}, ""},
+        {"empty lines", {"\n", "\r\n"}, {"", ""}, ""},
+        {"2047 characters whole", {std::string(2047, 'w') + "\n"}, {std::string(2047, 'w')}, ""},
+        {"2048 without LF", {overlong_2048, "\nok\n"}, {"ok"}, "Line exceeded buffer length!\n"},
+        {"5000 without LF", {overlong_5000 + "\nok\n"}, {"ok"}, "Line exceeded buffer length!\n"},
+        {"tail of an over-long line in its own read",
+         {overlong_2048, "tail of it", " and more\nok\n"}, {"ok"}, "Line exceeded buffer length!\n"},
+    };
+    for (const ReceiveCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        lines_seen.clear();
+        connection.fill_count = 0;
+        connection.skipping_line = false;
+        testing::internal::CaptureStderr();
+        for (const std::string &bytes : c.reads)
+            arrive(bytes);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error_output);
+        EXPECT_EQ(lines_seen, c.lines);
+        EXPECT_EQ(connection.fill_count, 0);
+    }
+}
+
+TEST_F(ConnectionTest, EndOfStreamEndsTheConnectionOnce)
+{
+    write_all(peer, "PING :a\nhalf a li");
+    close(peer);
+    peer = -1;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; i++)
+        connection.receive();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Connection closed.\n");
+    EXPECT_EQ(lines_seen, std::vector<std::string>{"PING :a"});
+    EXPECT_EQ(connection.descriptor, 0);
+    EXPECT_EQ(connection.send("PONG :a\n"), -1);
+}
+
+TEST_F(ConnectionTest, ReadErrorReportedOnceAndConnectionEnded)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    write_all(pipe_ends[1], "x\n");
+    close(connection.descriptor);
+    connection.descriptor = pipe_ends[0];  // recv on a pipe fails with ENOTSOCK
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(connection.receive(), 1);
+    EXPECT_EQ(connection.receive(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Connection error");
+    EXPECT_EQ(connection.descriptor, 0);
+    EXPECT_EQ(fcntl(pipe_ends[0], F_GETFD), -1) << "the descriptor is closed";
+    close(pipe_ends[1]);
+}
+
+TEST_F(ConnectionTest, NothingToReadIsNoFailure)
+{
+    fcntl(connection.descriptor, F_SETFL, O_NONBLOCK);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(connection.receive(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(connection.descriptor, 0);
+}
+
+// A handler that runs a nested receive while it holds its line, as a modal prompt does.
+ServerConnection *nested_connection;
+int nested_peer;
+bool outer_text_kept;
+
+void prompting_handler(char *line)
+{
+    lines_seen.push_back(line);
+    if (strcmp(line, "PROMPT") != 0)
+        return;
+    write_all(nested_peer, "D\nE\n" + std::string(1500, 'f') + "\n");
+    while (bytes_waiting(nested_connection->descriptor) > 0)
+        nested_connection->receive();
+    outer_text_kept = strcmp(line, "PROMPT") == 0;
+}
+
+TEST_F(ConnectionTest, NestedReceivePassesEveryLineOnceInOrder)
+{
+    nested_connection = &connection;
+    nested_peer = peer;
+    outer_text_kept = false;
+    connection.set_line_handler(prompting_handler);
+    arrive("A\nPROMPT\nB\nC");
+    arrive("G\n");
+    const std::vector<std::string> expected = {"A", "PROMPT", "B", "CD", "E", std::string(1500, 'f'), "G"};
+    EXPECT_EQ(lines_seen, expected);
+    EXPECT_TRUE(outer_text_kept);
+}
+
+struct SendCase {
+    const char *name;
+    std::string text;
+    std::string wire;
+};
+
+TEST_F(ConnectionTest, SendPutsOneBoundedLineOnTheWire)
+{
+    const std::string long_text(600, 'a');
+    const SendCase cases[] = {
+        {"plain line", "NICK bob\n", "NICK bob\n"},
+        {"510 characters stay", std::string(510, 'b') + "\n", std::string(510, 'b') + "\n"},
+        {"511 characters cut", std::string(511, 'c') + "\n", std::string(510, 'c') + "\n"},
+        {"600 characters cut", "PRIVMSG #x :" + long_text + "\n", ("PRIVMSG #x :" + long_text).substr(0, 510) + "\n"},
+        {"cut by the send buffer", std::string(1500, 'd') + "\n", std::string(510, 'd') + "\n"},
+        {"CR LF inside", "PRIVMSG #x :hi\r\nQUIT\n", "PRIVMSG #x :hi  QUIT\n"},
+        {"LF inside", "PRIVMSG #x :a\nb\n", "PRIVMSG #x :a b\n"},
+        {"no final LF added", "PING", "PING"},
+    };
+    for (const SendCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(connection.send("%s", c.text.c_str()), (int)c.wire.size());
+        EXPECT_EQ(read_waiting(peer), c.wire);
+    }
+}
+
+TEST_F(ConnectionTest, SendLogsTheLineWithAnExtraBlankLine)
+{
+    log_traffic = 1;
+    testing::internal::CaptureStdout();
+    connection.send("PONG %s\n", ":irc.example.net");
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "TOLLIX> PONG :irc.example.net\n\n");
+    log_traffic = 0;
+}
+
+TEST_F(ConnectionTest, SendWithoutConnectionTransmitsNothing)
+{
+    // Descriptor 0 made a live socket: a send on it would show up at the peer.
+    int saved_stdin = dup(0);
+    ASSERT_EQ(dup2(connection.descriptor, 0), 0);
+    for (int none : {0, -1}) {
+        connection.descriptor = none;
+        EXPECT_EQ(connection.send("NICK bob\n"), -1);
+    }
+    EXPECT_EQ(read_waiting(peer), "");
+    dup2(saved_stdin, 0);
+    close(saved_stdin);
+    connection.descriptor = 0;
+}
+
+TEST_F(ConnectionTest, SendToAClosedPeerFailsWithoutKillingTheProcess)
+{
+    close(peer);
+    peer = -1;
+    EXPECT_EQ(connection.send("NICK bob\n"), -1);
+}
+
+// A TCP listener on 127.0.0.1 with a port picked by the system.
+int listen_loopback(unsigned short *port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, (sockaddr *)&address, sizeof address);
+    listen(fd, 4);
+    socklen_t length = sizeof address;
+    getsockname(fd, (sockaddr *)&address, &length);
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        alerts_seen.clear();
+        connection_alert = record_alert;
+        log_traffic = 1;
+    }
+    void TearDown() override
+    {
+        log_traffic = 0;
+        irc_connection.disconnect();
+    }
+};
+
+TEST_F(LoginTest, RegistersWithUserAndNick)
+{
+    unsigned short port;
+    int listener = listen_loopback(&port);
+    int wide_port = 65536 + port;  // only the low 16 bits count
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(login("127.0.0.1", (unsigned short)wide_port, "bob"), 0);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "TOLLIX> USER bob localhost 127.0.0.1 bob\n\nTOLLIX> NICK bob\n\n");
+    EXPECT_TRUE(alerts_seen.empty());
+    int server_side = accept(listener, nullptr, nullptr);
+    ASSERT_GE(server_side, 0);
+    EXPECT_EQ(read_waiting(server_side), "USER bob localhost 127.0.0.1 bob\nNICK bob\n");
+
+    // A new connect ends the old one first and starts with an empty buffer.
+    irc_connection.fill_count = 5;
+    testing::internal::CaptureStdout();
+    login("127.0.0.1", port, "bob");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(irc_connection.fill_count, 0);
+    char byte;
+    EXPECT_EQ(recv(server_side, &byte, 1, 0), 0) << "the old socket is closed";
+    close(server_side);
+    close(listener);
+}
+
+struct FailedLoginCase {
+    const char *name;
+    const char *host;
+    bool closed_port;
+    const char *alert;
+};
+
+TEST_F(LoginTest, FailedConnectAlertsLogsAndLivesOn)
+{
+    unsigned short port;
+    close(listen_loopback(&port));  // nothing listens there any more
+    const FailedLoginCase cases[] = {
+        {"name does not resolve", "no-such-host.invalid", false, "Cannot retrieve IP address for this server name!\n"},
+        {"nothing listens", "127.0.0.1", true, "Cannot establish connection to server!\n"},
+    };
+    for (const FailedLoginCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts_seen.clear();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(login(c.host, c.closed_port ? port : 6667, "tollix"), 0);
+        fflush(stdout);
+        std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(alerts_seen, std::vector<std::string>{c.alert});
+        EXPECT_EQ(logged, std::string("TOLLIX> USER tollix localhost ") + c.host +
+                              " tollix\n\nTOLLIX> NICK tollix\n\n");
+        EXPECT_GT(irc_connection.descriptor, 0) << "the unconnected socket stays open";
+        EXPECT_EQ(irc_connection.send("NICK x\n"), -1);
+    }
+}
+
+}  // namespace
