@@ -3,6 +3,9 @@
 
 #include <FL/Enumerations.H>
 
+// Invariant: each effective colour is its requested colour shifted by its intensity
+// (+64 bright, -64 faint, unchanged at 0); only the concealing code 8 breaks it for the
+// foreground, until the foreground is set again.
 struct sgr_state {
     Fl_Color fg_requested;
     Fl_Color fg_effective;
@@ -19,8 +22,15 @@ struct sgr_state {
     Fl_Fontsize size;
 };
 
+// One sequence applies at most this many values; later ones are read and dropped.
+constexpr int SGR_MAX_VALUES = 8;
+// Brightening and darkening add this much to each channel of a packed RGB colour.
+constexpr int SGR_SHIFT = 64;
+
 // Starts a column: both colours, font and size as the column's defaults.
 void sgr_init(sgr_state *state, Fl_Color fg, Fl_Color bg, Fl_Font font, Fl_Fontsize size);
+// delta is +SGR_SHIFT or -SGR_SHIFT. Colours 0 to 8 are palette indexes (bright adds 8,
+// faint keeps them); every other value is read as 0xRRGGBB00 and clamped per channel.
 Fl_Color sgr_color_shift(Fl_Color color, int delta);
 void sgr_set_foreground(sgr_state *state, Fl_Color color);
 void sgr_set_background(sgr_state *state, Fl_Color color);
