@@ -1,0 +1,120 @@
+// Test fixture: the real widgets, a socket pair in place of the server, a clean state.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Multiline_Output.H>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "client/chat_view.h"
+#include "client/main_window.h"
+#include "client/nick_list.h"
+#include "client/numeric_reply.h"
+#include "client/options.h"
+#include "client/server_connection.h"
+#include "client/str_copy.h"
+#include "colour_lines/ansi_browser.h"
+
+class ChatFixture : public ::testing::Test {
+protected:
+    int server_end = -1;
+    int chat_start = 0;  // the program never empties the chat view, so neither do tests
+
+    static void SetUpTestSuite()
+    {
+        if (main_window)
+            return;
+        main_window_build();
+        nick_list = new NickList(user_browser);
+    }
+
+    void SetUp() override
+    {
+        int fds[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        irc_connection.descriptor = fds[0];
+        server_end = fds[1];
+        chat_start = chat_browser->size();
+        channel_browser->clear();
+        channel_browser->add(SERVER_CHANNEL);
+        nick_list->clear();
+        nick_list->refresh();
+        topic_output->value("");
+        command_input->value("");
+        str_copy(my_nick, "tollix", sizeof my_nick);
+        current_channel[0] = '\0';
+        line_channel[0] = '\0';
+        join_pending = 0;
+        mixed_view = 0;
+        log_traffic = 0;
+        numeric_registration_reset();
+    }
+
+    void TearDown() override
+    {
+        close(irc_connection.descriptor);
+        irc_connection.descriptor = 0;
+        close(server_end);
+    }
+
+    // A clean state again, for the next row of a table.
+    void fresh()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    // Every byte sent to the server since the last call.
+    std::string wire()
+    {
+        std::string bytes;
+        char chunk[4096];
+        ssize_t count;
+        while ((count = read(server_end, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, static_cast<size_t>(count));
+        return bytes;
+    }
+
+    // Every chat line added since SetUp, shown or hidden: its text, a TAB and its channel.
+    std::vector<std::string> chat() const
+    {
+        std::vector<std::string> lines;
+        for (int i = chat_start + 1; i <= chat_browser->size(); i++)
+            lines.push_back(chat_browser->text(i));
+        return lines;
+    }
+
+    // The user list as "@op +voiced plain", in the list's order.
+    static std::string users()
+    {
+        std::string text;
+        for (int i = 0; i < nick_list->count(); i++) {
+            const NickEntry &entry = nick_list->entries[i];
+            if (!text.empty())
+                text += ' ';
+            text += entry.op ? "@" : (entry.voice ? "+" : "");
+            text += entry.nick;
+        }
+        return text;
+    }
+
+    static void set_users(std::initializer_list<const char *> nicks)
+    {
+        nick_list->clear();
+        for (const char *nick : nicks)
+            nick_list->add(nick);
+    }
+
+    static void set_channel(const char *channel)
+    {
+        str_copy(current_channel, channel, sizeof current_channel);
+    }
+};
