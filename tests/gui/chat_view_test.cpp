@@ -1,0 +1,250 @@
+// The chat view in the main window: lines shown or hidden, scrolling, filtering, channel pick.
+#include "client/chat_view.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Multiline_Output.H>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "client/main_window.h"
+#include "client/nick_list.h"
+#include "client/server_connection.h"
+#include "colour_lines/ansi_browser.h"
+
+namespace {
+
+// The position at which the toolkit's own walk puts the last line at the bottom edge.
+int toolkit_bottom()
+{
+    int saved = chat_browser->position();
+    chat_browser->lineposition(chat_browser->size(), Fl_Browser::BOTTOM);
+    int bottom = chat_browser->position();
+    chat_browser->position(saved);
+    return bottom;
+}
+
+class ChatViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        main_window_build();
+        nick_list = new NickList(user_browser);
+    }
+
+    void SetUp() override
+    {
+        chat_browser->clear();
+        chat_browser->textsize(FL_NORMAL_SIZE);
+        line_channel[0] = current_channel[0] = '\0';
+        mixed_view = font_large = font_medium = font_small = join_pending = 0;
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, wire), 0);
+        fcntl(wire[1], F_SETFL, O_NONBLOCK);
+        irc_connection.descriptor = wire[0];
+    }
+
+    void TearDown() override
+    {
+        irc_connection.descriptor = 0;
+        close(wire[0]);
+        close(wire[1]);
+    }
+
+    std::string sent()
+    {
+        std::string bytes;
+        char chunk[512];
+        ssize_t n;
+        while ((n = read(wire[1], chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, n);
+        return bytes;
+    }
+
+    // Adds one line filed under channel (empty: none).
+    static void add(const char *channel, const char *text)
+    {
+        snprintf(line_channel, sizeof line_channel, "%s", channel);
+        add_chat_line(text);
+    }
+
+    static std::string shown()
+    {
+        std::string result;
+        for (int i = 1; i <= chat_browser->size(); i++)
+            result += chat_browser->visible(i) ? '1' : '0';
+        return result;
+    }
+
+    int wire[2];
+};
+
+}  // namespace
+
+TEST_F(ChatViewTest, NewLineShownOrHiddenByTheCurrentChannel)
+{
+    struct Case {
+        const char *name;
+        const char *current;
+        int mixed;
+        std::string expected;  // for lines of "#a", "#ab", "#A", no channel, "#b"
+    } cases[] = {
+        {"a channel current", "#a", 0, "10000"},
+        {"a channel current, mixed view", "#a", 1, "10000"},
+        {"server view", "#_ircserver_", 0, "00010"},
+        {"server view, mixed", "#_ircserver_", 1, "11111"},
+        {"no channel current", "", 1, "00010"},
+    };
+    for (const Case &c : cases) {
+        chat_browser->clear();
+        snprintf(current_channel, sizeof current_channel, "%s", c.current);
+        mixed_view = c.mixed;
+        for (const char *channel : {"#a", "#ab", "#A", "", "#b"}) {
+            add(channel, "text\n");
+            EXPECT_STREQ(line_channel, "") << c.name;
+        }
+        EXPECT_EQ(shown(), c.expected) << c.name;
+    }
+    EXPECT_STREQ(chat_browser->text(1), "text\n\t#a");
+    EXPECT_STREQ(chat_browser->text(4), "text\n\t#_ircserver_");
+}
+
+TEST_F(ChatViewTest, ShownLineScrollsToTheBottomHiddenLineScrollsNothing)
+{
+    snprintf(current_channel, sizeof current_channel, "#a");
+    for (int i = 0; i < 200; i++)
+        add(i % 2 ? "#a" : "#b", "line");
+    ASSERT_GT(toolkit_bottom(), 0);
+    EXPECT_EQ(chat_browser->position(), toolkit_bottom());
+
+    chat_browser->position(0);  // the user scrolled back
+    add("#b", "hidden");
+    EXPECT_EQ(chat_browser->position(), 0);
+    add("#a", "shown");
+    EXPECT_EQ(chat_browser->position(), toolkit_bottom());
+}
+
+TEST_F(ChatViewTest, TextSizeFollowsTheFormatFlags)
+{
+    struct Case {
+        int large, medium, small;
+        int expected;
+    } cases[] = {
+        {0, 0, 0, FL_NORMAL_SIZE}, {1, 0, 0, 24}, {0, 1, 0, 16}, {0, 0, 1, 8}, {1, 1, 0, 16}, {1, 0, 1, 8},
+    };
+    for (const Case &c : cases) {
+        chat_browser->textsize(FL_NORMAL_SIZE);
+        font_large = c.large;
+        font_medium = c.medium;
+        font_small = c.small;
+        add("", "x");
+        EXPECT_EQ(chat_browser->textsize(), c.expected) << c.large << c.medium << c.small;
+    }
+}
+
+TEST_F(ChatViewTest, ChatPrintfFormatsAndTheLineIsCut)
+{
+    snprintf(current_channel, sizeof current_channel, "#a");
+    snprintf(line_channel, sizeof line_channel, "#a");
+    chat_printf("<%s> %s\n", "bob", "50% off %s");
+    EXPECT_STREQ(chat_browser->text(1), "<bob> 50% off %s\n\t#a");
+    std::string long_text(2000, 'x');
+    chat_printf("%s", long_text.c_str());
+    EXPECT_EQ(std::string(chat_browser->text(2)), std::string(249, 'x') + "\t#_ircserver_");
+    EXPECT_STREQ(line_channel, "");
+}
+
+TEST_F(ChatViewTest, FilterBySubstringOfTheWholeLine)
+{
+    struct Line {
+        const char *channel;
+        const char *text;
+    } lines[] = {
+        {"#a", "first"}, {"#ab", "longer name"}, {"", "server text names #a"}, {"#b", "other"},
+        {"", "server only"}, {"#c", "talks of #_ircserver_"}, {"#a", "last"},
+    };
+    struct Case {
+        const char *name;
+        const char *channel;
+        int mixed;
+        std::string expected;
+    } cases[] = {
+        {"a channel: its lines, longer names, mentions", "#a", 0, "1110001"},
+        {"case-sensitive", "#A", 0, "0000000"},
+        {"the server view", "#_ircserver_", 0, "0010110"},
+        {"the server view, mixed", "#_ircserver_", 1, "1111111"},
+        {"an empty name shows every line", "", 0, "1111111"},
+        {"a name no line holds", "#zzz", 1, "0000000"},
+    };
+    for (const Line &l : lines)
+        add(l.channel, l.text);
+    for (const Case &c : cases) {
+        mixed_view = c.mixed;
+        filter_chat_view(c.channel);
+        EXPECT_EQ(shown(), c.expected) << c.name;
+    }
+    chat_browser->clear();
+    filter_chat_view("#a");
+    EXPECT_EQ(chat_browser->size(), 0);
+}
+
+TEST_F(ChatViewTest, FilterBringsTheLastLineIntoView)
+{
+    for (int i = 0; i < 300; i++)
+        add(i % 3 ? "#a" : "#b", "line");
+    chat_browser->position(0);
+    filter_chat_view("#a");
+    main_window->show();
+    for (int i = 0; i < 40 && !chat_browser->displayed(chat_browser->size()); i++)
+        Fl::wait(0.05);
+    EXPECT_TRUE(chat_browser->displayed(chat_browser->size()));
+    EXPECT_FALSE(chat_browser->displayed(2));
+    main_window->hide();
+}
+
+TEST_F(ChatViewTest, ChannelPick)
+{
+    channel_browser->add("#chan");
+    nick_list->add("alice");
+    nick_list->refresh();
+    add("#chan", "hello");
+    add("", "server line");
+
+    // Nothing selected: only the pending join is dropped.
+    join_pending = 1;
+    channel_browser->deselect();
+    channel_select_cb(channel_browser, nullptr);
+    EXPECT_EQ(join_pending, 0);
+    EXPECT_STREQ(current_channel, "");
+    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(nick_list->count(), 1);
+
+    // A channel: NAMES then TOPIC, the user browser keeps its lines until the names arrive.
+    topic_output->value("old topic");
+    for (int round = 0; round < 2; round++) {
+        join_pending = 1;
+        channel_browser->select(2);
+        channel_select_cb(channel_browser, nullptr);
+        EXPECT_EQ(join_pending, 0);
+        EXPECT_STREQ(current_channel, "#chan");
+        EXPECT_EQ(sent(), "NAMES #chan\nTOPIC #chan\n") << "round " << round;
+        EXPECT_EQ(nick_list->count(), 0);
+        EXPECT_EQ(user_browser->size(), 1);
+        EXPECT_STREQ(topic_output->value(), "old topic");
+        EXPECT_EQ(shown(), "10");
+    }
+
+    // The server pseudo-channel: nothing sent, user browser emptied, its own topic text.
+    channel_browser->select(1);
+    channel_select_cb(channel_browser, nullptr);
+    EXPECT_STREQ(current_channel, "#_ircserver_");
+    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(user_browser->size(), 0);
+    EXPECT_STREQ(topic_output->value(), "IRC server messages");
+    EXPECT_EQ(shown(), "01");
+    channel_browser->remove(2);
+}
