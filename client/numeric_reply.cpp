@@ -66,11 +66,12 @@ static void file_under_current_channel()
     str_copy(line_channel, current_channel, sizeof line_channel);
 }
 
+// The server names the nick it registered; a reply without its target changes nothing.
 static void welcome(const Reply &reply)
 {
     char nick[NAME_SIZE];
     copy_word(reply, 1, nick, sizeof nick);
-    if (nick[0] != '\0')
+    if (nick[0] != '\0' && nick[0] != ':' && strcmp(nick, "*") != 0)
         str_copy(my_nick, nick, sizeof my_nick);
     registered = 1;
 }
