@@ -1,0 +1,514 @@
+"""End-to-end rig: ngircd behind a recording relay, the client under a private Xvfb, peers.
+
+Run each test inside tests/e2e/in_netns.sh (a private network with only lo up, as root).
+
+    from rig import Rig
+    with Rig(sys.argv[1]) as rig:          # kills every process it started on exit
+        rig.start_server()                 # ngircd, reached through the relay on 127.0.0.1:6667
+        rig.start_client(["-s", "127.0.0.1", "-l"])
+        rig.wait_log(r"TOLLIX> NICK tollix\n\n")
+        alice = rig.peer("alice")          # registered on ngircd, answers PING by itself
+        alice.send("WHOIS tollix")
+        alice.expect(r" 311 alice tollix ")
+        rig.click(100, 480); rig.type("/join #x"); rig.key("Return")
+        rig.screenshot("joined")           # tests/artefacts/joined.png
+
+Server side
+    start_server(ping_timeout=600, extra_options="")  ngircd on port 6668 with a minimal
+        config; the relay listens on 6667, forwards to it and records what the client sends.
+    start_fake_server()   the relay alone, no ngircd: the test plays the server itself.
+    wire() -> bytes       every byte the client sent to 6667 (all its connections).
+    wait_wire(regex, timeout) -> match   on wire() decoded as latin-1.
+    inject(data)          bytes to the client as if from the server (at a line boundary).
+    wait_connection(timeout)  until the client has connected to 6667.
+    drop_client()         the server side closes the client's connection.
+    server_log() -> str   ngircd's own output.
+
+Client
+    start_client(args, cwd=None, close_stdin=False, stdout_pipe=False)  a private Xvfb
+        (-displayfd), then the client with its standard output on a raw pty (or a pipe), read
+        live, and standard error on a pipe; close_stdin starts it with descriptor 0 closed.
+    log() -> str; wait_log(regex, timeout) -> match   the traffic log so far.
+    stderr() -> str; wait_stderr(regex, timeout) -> match
+    wait_exit(timeout) -> status (negative: killed by that signal); alive() -> bool
+
+Peers
+    peer(nick) -> Peer: send(line) (CR LF added), expect(regex, timeout) -> match (searches
+        the lines after the previous match), lines() -> all lines so far, close().
+
+GUI (plain XTEST input through xdotool; without a window manager the keyboard goes to the
+window under the pointer, and an Fl_Input needs a click before it takes text)
+    wait_window(name="Tollix 1.0", timeout) -> (x, y, width, height) of that window.
+    windows() -> [(id, name, (x, y, width, height))] of the visible toolkit windows
+        (an fl_alert box has the name "").
+    click(x, y) / move(x, y)  in main-window coordinates; type(text); key(name)
+    close_window()  Escape over the main window: its default callback hides it.
+    screenshot(name) -> path of tests/artefacts/<name>.png
+
+wait_for(predicate, timeout, message): polls; every wait raises RigError with a clear
+message when its time is up.
+"""
+
+import os
+import re
+import select
+import shutil
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import tty
+
+SERVER_PORT = 6667      # where the client connects
+NGIRCD_PORT = 6668      # where ngircd listens behind the relay
+SERVER_NAME = "irc.test"
+ARTEFACTS = os.environ.get(
+    "TOLLIX_ARTEFACTS", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "artefacts"))
+
+
+class RigError(AssertionError):
+    pass
+
+
+def wait_for(predicate, timeout, message):
+    """Returns the first true value of predicate(), polled until timeout seconds pass."""
+    deadline = time.monotonic() + timeout
+    delay = 0.01
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise RigError("timed out after %.1f s: %s" % (timeout, message))
+        time.sleep(delay)
+        delay = min(delay * 2, 0.1)
+
+
+def _wait_port(port, timeout):
+    def accepting():
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                return True
+        except OSError:
+            return False
+    wait_for(accepting, timeout, "nothing listens on port %d" % port)
+
+
+class _Reader:
+    """Collects everything a descriptor delivers, in a thread."""
+
+    def __init__(self, fd):
+        self.fd = fd
+        self.data = bytearray()
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while True:
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.data += chunk
+
+    def text(self):
+        with self.lock:
+            return self.data.decode("latin-1")
+
+
+class _Relay:
+    """Listens on 6667; forwards each connection to upstream (if any), records what the
+    client sends, and passes server lines on whole so that injected bytes fall between them."""
+
+    def __init__(self, upstream_port):
+        self.upstream_port = upstream_port
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(("127.0.0.1", SERVER_PORT))
+        self.listener.listen(8)
+        self.lock = threading.Lock()
+        self.recorded = bytearray()
+        self.clients = []
+        self.closed = False
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while not self.closed:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            upstream = None
+            if self.upstream_port is not None:
+                try:
+                    upstream = socket.create_connection(("127.0.0.1", self.upstream_port))
+                except OSError:
+                    client.close()
+                    continue
+            with self.lock:
+                self.clients.append(client)
+            threading.Thread(target=self._client_to_server, args=(client, upstream), daemon=True).start()
+            if upstream is not None:
+                threading.Thread(target=self._server_to_client, args=(upstream, client), daemon=True).start()
+
+    def _client_to_server(self, client, upstream):
+        while True:
+            try:
+                chunk = client.recv(65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            with self.lock:
+                self.recorded += chunk
+            if upstream is not None:
+                try:
+                    upstream.sendall(chunk)
+                except OSError:
+                    break
+        if upstream is not None:
+            upstream.close()
+
+    def _server_to_client(self, upstream, client):
+        pending = b""
+        while True:
+            try:
+                chunk = upstream.recv(65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            pending += chunk
+            cut = pending.rfind(b"\n") + 1
+            if cut:
+                with self.lock:
+                    try:
+                        client.sendall(pending[:cut])
+                    except OSError:
+                        break
+                pending = pending[cut:]
+        self._close_client(client)
+
+    def _close_client(self, client):
+        with self.lock:
+            if client in self.clients:
+                self.clients.remove(client)
+        try:
+            client.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        client.close()
+
+    def inject(self, data):
+        with self.lock:
+            if not self.clients:
+                raise RigError("inject: the client is not connected")
+            self.clients[-1].sendall(data)
+
+    def drop(self):
+        with self.lock:
+            clients = list(self.clients)
+        for client in clients:
+            self._close_client(client)
+
+    def close(self):
+        self.closed = True
+        try:
+            self.listener.shutdown(socket.SHUT_RDWR)  # wakes the accept; close alone does not
+        except OSError:
+            pass
+        self.listener.close()
+        self.drop()
+
+
+class Peer:
+    """A scripted IRC user connected straight to ngircd."""
+
+    def __init__(self, nick, timeout=10):
+        self.nick = nick
+        self.sock = socket.create_connection(("127.0.0.1", NGIRCD_PORT), timeout=timeout)
+        self.sock.settimeout(None)
+        self.lock = threading.Lock()
+        self.received = []
+        self.cursor = 0
+        threading.Thread(target=self._run, daemon=True).start()
+        self.send("NICK %s" % nick)
+        self.send("USER %s 0 * :peer %s" % (nick, nick))
+        self.expect(r"^:\S+ 001 %s " % re.escape(nick), timeout)
+
+    def _run(self):
+        pending = b""
+        while True:
+            try:
+                chunk = self.sock.recv(65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            pending += chunk
+            while b"\n" in pending:
+                raw, pending = pending.split(b"\n", 1)
+                line = raw.rstrip(b"\r").decode("latin-1")
+                if line.startswith("PING "):
+                    self.send("PONG " + line[5:])
+                with self.lock:
+                    self.received.append(line)
+
+    def send(self, line):
+        self.sock.sendall(line.encode("latin-1") + b"\r\n")
+
+    def lines(self):
+        with self.lock:
+            return list(self.received)
+
+    def expect(self, pattern, timeout=10):
+        """The match in the first line after the previous match that matches pattern."""
+        regex = re.compile(pattern)
+
+        def find():
+            with self.lock:
+                for index in range(self.cursor, len(self.received)):
+                    match = regex.search(self.received[index])
+                    if match:
+                        self.cursor = index + 1
+                        return match
+            return None
+        return wait_for(find, timeout, "peer %s never received /%s/; lines: %r"
+                        % (self.nick, pattern, self.lines()[-10:]))
+
+    def close(self):
+        try:
+            self.sock.close()
+        except OSError:
+            pass
+
+
+class Rig:
+    def __init__(self, tollix_path):
+        self.tollix = os.path.abspath(tollix_path)
+        self.folder = tempfile.mkdtemp(prefix="tollix-e2e-")
+        self.processes = []
+        self.relay = None
+        self.peers = []
+        self.client = None
+        self.display = None
+        self.out = None
+        self.err = None
+        self.server_output = None
+        self.geometry = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        for peer in self.peers:
+            peer.close()
+        if self.relay is not None:
+            self.relay.close()
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.kill()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+        if self.server_output is not None:
+            self.server_output.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    # Server side
+
+    def start_server(self, ping_timeout=600, extra_options=""):
+        include = os.path.join(self.folder, "conf.d")
+        os.makedirs(include, exist_ok=True)
+        config = os.path.join(self.folder, "ngircd.conf")
+        with open(config, "w") as f:
+            f.write(
+                "[Global]\n"
+                "Name = %s\nInfo = Tollix test server\nListen = 127.0.0.1\nPorts = %d\n"
+                "MotdPhrase = Tollix test server\nAdminInfo1 = test\nAdminInfo2 = test\nAdminEMail = test@test\n"
+                "[Limits]\nMaxConnectionsIP = 0\nMaxPenaltyTime = 0\nPingTimeout = %d\n"
+                "[Options]\nPAM = no\nDNS = no\nIdent = no\nIncludeDir = %s\n%s"
+                % (SERVER_NAME, NGIRCD_PORT, ping_timeout, include, extra_options))
+        self.server_output = open(os.path.join(self.folder, "ngircd.log"), "w+")
+        self.processes.append(subprocess.Popen(
+            ["ngircd", "-n", "-f", config], stdin=subprocess.DEVNULL,
+            stdout=self.server_output, stderr=subprocess.STDOUT))
+        _wait_port(NGIRCD_PORT, 10)
+        self.relay = _Relay(NGIRCD_PORT)
+
+    def start_fake_server(self):
+        self.relay = _Relay(None)
+
+    def server_log(self):
+        if self.server_output is None:
+            return ""
+        self.server_output.flush()
+        with open(self.server_output.name) as f:
+            return f.read()
+
+    def wire(self):
+        with self.relay.lock:
+            return bytes(self.relay.recorded)
+
+    def wait_wire(self, pattern, timeout=10):
+        regex = re.compile(pattern)
+        return wait_for(lambda: regex.search(self.wire().decode("latin-1")), timeout,
+                        "the client never sent /%s/; sent: %r" % (pattern, self.wire()[-300:]))
+
+    def wait_connection(self, timeout=10):
+        def connected():
+            with self.relay.lock:
+                return bool(self.relay.clients)
+        wait_for(connected, timeout, "the client never connected to port %d" % SERVER_PORT)
+
+    def inject(self, data):
+        self.relay.inject(data if isinstance(data, bytes) else data.encode("latin-1"))
+
+    def drop_client(self):
+        self.relay.drop()
+
+    def peer(self, nick):
+        peer = Peer(nick)
+        self.peers.append(peer)
+        return peer
+
+    # Client
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], 15)
+        number = os.read(read_end, 64).decode().strip() if ready else ""
+        os.close(read_end)
+        if not number:
+            raise RigError("Xvfb did not start")
+        self.display = ":" + number
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def start_client(self, args, cwd=None, close_stdin=False, stdout_pipe=False):
+        if self.display is None:
+            self._start_display()
+        if stdout_pipe:
+            master, slave = os.pipe()
+        else:
+            master, slave = os.openpty()
+            tty.setraw(slave)
+        stderr_read, stderr_write = os.pipe()
+        self.client = subprocess.Popen(
+            [self.tollix] + list(args), cwd=cwd or self.folder, env=self.env(),
+            stdin=subprocess.DEVNULL, stdout=slave, stderr=stderr_write,
+            preexec_fn=(lambda: os.close(0)) if close_stdin else None)
+        self.processes.append(self.client)
+        os.close(slave)
+        os.close(stderr_write)
+        self.out = _Reader(master)
+        self.err = _Reader(stderr_read)
+        return self.client
+
+    def log(self):
+        return self.out.text()
+
+    def stderr(self):
+        return self.err.text()
+
+    def wait_log(self, pattern, timeout=10):
+        regex = re.compile(pattern)
+        return wait_for(lambda: regex.search(self.log()), timeout,
+                        "the log never showed /%s/; log: %r" % (pattern, self.log()[-500:]))
+
+    def wait_stderr(self, pattern, timeout=10):
+        regex = re.compile(pattern)
+        return wait_for(lambda: regex.search(self.stderr()), timeout,
+                        "standard error never showed /%s/; it holds: %r" % (pattern, self.stderr()[-500:]))
+
+    def alive(self):
+        return self.client is not None and self.client.poll() is None
+
+    def wait_exit(self, timeout=10):
+        try:
+            status = self.client.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise RigError("the client did not end within %.1f s" % timeout)
+        self.out.thread.join(2)
+        self.err.thread.join(2)
+        return status
+
+    # GUI
+
+    def xdotool(self, *args):
+        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(),
+                                capture_output=True, text=True, timeout=10)
+        return result.stdout
+
+    def _geometry(self, wid):
+        shell = self.xdotool("getwindowgeometry", "--shell", wid)
+        values = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+        if not all(k in values for k in ("X", "Y", "WIDTH", "HEIGHT")):
+            return None  # gone between the search and the question
+        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+
+    def windows(self):
+        """(id, name, (x, y, width, height)) of every visible window of the toolkit."""
+        found = []
+        for wid in self.xdotool("search", "--onlyvisible", "--class", "FLTK").split():
+            found.append((wid, self.xdotool("getwindowname", wid).rstrip("\n"), self._geometry(wid)))
+        return found
+
+    def wait_window(self, name="Tollix 1.0", timeout=10):
+        def geometry():
+            for _, title, box in self.windows():
+                if title == name:
+                    return box
+            return None
+        found = wait_for(geometry, timeout, "no window named %r appeared; windows: %r" % (name, self.windows()))
+        if name == "Tollix 1.0":
+            self.geometry = found
+        return found
+
+    def _main_origin(self):
+        if self.geometry is None:
+            self.wait_window()
+        return self.geometry[0], self.geometry[1]
+
+    def move(self, x, y):
+        ox, oy = self._main_origin()
+        self.xdotool("mousemove", ox + x, oy + y)
+
+    def click(self, x, y):
+        ox, oy = self._main_origin()
+        self.xdotool("mousemove", ox + x, oy + y, "click", "1")
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "8", "--", text)
+
+    def key(self, name):
+        self.xdotool("key", name)
+
+    def close_window(self):
+        self.move(300, 200)
+        self.key("Escape")
+
+    def screenshot(self, name):
+        os.makedirs(ARTEFACTS, exist_ok=True)
+        path = os.path.join(os.path.abspath(ARTEFACTS), name + ".png")
+        subprocess.run(["import", "-window", "root", path], env=self.env(),
+                       capture_output=True, timeout=20)
+        return path
