@@ -121,6 +121,18 @@ class _Reader:
             return self.data.decode("latin-1")
 
 
+def _chunks(sock):
+    """What a socket delivers, chunk by chunk, until its end or an error."""
+    while True:
+        try:
+            chunk = sock.recv(65536)
+        except OSError:
+            return
+        if not chunk:
+            return
+        yield chunk
+
+
 class _Relay:
     """Listens on 6667; forwards each connection to upstream (if any), records what the
     client sends, and passes server lines on whole so that injected bytes fall between them."""
@@ -157,13 +169,7 @@ class _Relay:
                 threading.Thread(target=self._server_to_client, args=(upstream, client), daemon=True).start()
 
     def _client_to_server(self, client, upstream):
-        while True:
-            try:
-                chunk = client.recv(65536)
-            except OSError:
-                chunk = b""
-            if not chunk:
-                break
+        for chunk in _chunks(client):
             with self.lock:
                 self.recorded += chunk
             if upstream is not None:
@@ -176,13 +182,7 @@ class _Relay:
 
     def _server_to_client(self, upstream, client):
         pending = b""
-        while True:
-            try:
-                chunk = upstream.recv(65536)
-            except OSError:
-                chunk = b""
-            if not chunk:
-                break
+        for chunk in _chunks(upstream):
             pending += chunk
             cut = pending.rfind(b"\n") + 1
             if cut:
@@ -243,13 +243,7 @@ class Peer:
 
     def _run(self):
         pending = b""
-        while True:
-            try:
-                chunk = self.sock.recv(65536)
-            except OSError:
-                return
-            if not chunk:
-                return
+        for chunk in _chunks(self.sock):
             pending += chunk
             while b"\n" in pending:
                 raw, pending = pending.split(b"\n", 1)
