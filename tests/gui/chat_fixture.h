@@ -92,16 +92,17 @@ protected:
         return lines;
     }
 
-    // The user list as "@op +voiced plain", in the list's order.
+    // The user list as shown, "@op +voiced plain" in its order.
     static std::string users()
     {
         std::string text;
-        for (int i = 0; i < nick_list->count(); i++) {
-            const NickEntry &entry = nick_list->entries[i];
-            if (!text.empty())
-                text += ' ';
-            text += entry.op ? "@" : (entry.voice ? "+" : "");
-            text += entry.nick;
+        for (int i = 1; i <= user_browser->size(); i++) {
+            std::string line = user_browser->text(i);
+            if (line.rfind("@C180", 0) == 0)
+                line = "@" + line.substr(5);
+            else if (line.rfind("@C60", 0) == 0)
+                line = "+" + line.substr(4);
+            text += (i > 1 ? " " : "") + line;
         }
         return text;
     }
@@ -111,6 +112,7 @@ protected:
         nick_list->clear();
         for (const char *nick : nicks)
             nick_list->add(nick);
+        nick_list->refresh();
     }
 
     static void set_channel(const char *channel)
