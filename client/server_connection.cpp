@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "client/numeric_reply.h"
 #include "client/options.h"
 
 static void alert_box(const char *message)
@@ -226,6 +227,7 @@ void socket_ready_cb(int, void *data)
 int login(const char *server, unsigned short port, const char *nick)
 {
     irc_connection.connect(server, port);
+    numeric_registration_reset();
     irc_connection.send("USER %s localhost %s %s\n", nick, server, nick);
     irc_connection.send("NICK %s\n", nick);
     return 0;
