@@ -29,6 +29,9 @@ AnsiBrowser *channel_browser;
 // The channel column of every chat line lies 2000 pixels right, out of sight.
 int chat_column_widths[] = {2000, 0};
 
+// Palette index 3, yellow; FL_YELLOW of this toolkit is the colour-cube index 95.
+constexpr Fl_Color TOPIC_TEXT_COLOR = 3;
+
 // Writable: the menu bar keeps the check mark of "Mixed view" in this table itself.
 Fl_Menu_Item main_menu[MAIN_MENU_SIZE] = {
     {"File", 0, nullptr, nullptr, FL_SUBMENU, 0, 0, 0, 0},
@@ -78,7 +81,7 @@ void main_window_build()
     topic_output->selection_color(FL_FOREGROUND_COLOR);
     topic_output->textfont(FL_SCREEN);
     topic_output->textsize(13);
-    topic_output->textcolor(FL_YELLOW);
+    topic_output->textcolor(TOPIC_TEXT_COLOR);
 
     chat_browser = new AnsiBrowser(0, 55, 565, 400);
     chat_browser->type(FL_NORMAL_BROWSER);
