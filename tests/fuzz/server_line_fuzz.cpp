@@ -1,0 +1,86 @@
+// Fuzz target: arbitrary server lines into handle_server_line, the client's state kept
+// from line to line, the prompt answered in turn while later lines keep arriving.
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/chat_view.h"
+#include "client/main_window.h"
+#include "client/server_connection.h"
+#include "client/server_line.h"
+#include "colour_lines/ansi_browser.h"
+#include "tests/fuzz/fuzz_support.h"
+
+// A received line is at most 2047 characters; the prompt text at most 499.
+constexpr size_t LINE_MAX = RECEIVE_BUFFER_SIZE - 1;
+constexpr size_t PROMPT_TEXT_MAX = 499;
+// Lines that arrive and are handled while one prompt is open.
+constexpr int LINES_DURING_PROMPT = 3;
+
+static std::vector<std::string> lines;
+static size_t next_line;
+static int prompt_open;
+static unsigned prompt_turn;
+
+static void handle_next_line()
+{
+    const char *text = lines[next_line++].c_str();
+    size_t length = strnlen(text, LINE_MAX);
+    // Exactly as long as the line, so a read past its end is caught.
+    char *line = static_cast<char *>(malloc(length + 1));
+    memcpy(line, text, length);
+    line[length] = '\0';
+    int first_new = chat_browser->size() + 1;
+    handle_server_line(line);
+    free(line);
+    wire_check_packets();
+    check_chat_lines(first_new);
+    check_client_state();
+}
+
+static const char *answer_prompt(const char *text)
+{
+    if (text == nullptr || strlen(text) > PROMPT_TEXT_MAX)
+        fuzz_fail("prompt text missing or over its storage", text ? text : "");
+    if (prompt_open)
+        return nullptr;  // as fl_input does while another box is open
+    prompt_open = 1;
+    for (int i = 0; i < LINES_DURING_PROMPT && next_line < lines.size(); i++)
+        handle_next_line();
+    prompt_open = 0;
+    static const std::string long_answer(700, 'x');
+    switch (prompt_turn++ % 4) {
+    case 0: return "fine, thanks";
+    case 1: return "";
+    case 2: return nullptr;
+    default: return long_answer.c_str();
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz_client_setup();
+    private_prompt = answer_prompt;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz_client_reset();
+    if (irc_connection.descriptor <= 0)
+        wire_open(SOCK_SEQPACKET);
+    wire_check_packets();
+    prompt_turn = 0;
+    lines = split_input(data, size, '\n');
+    next_line = 0;
+    while (next_line < lines.size())
+        handle_next_line();
+    draw_client_offscreen();
+    check_chat_lines(1);
+    fuzz_client_reset();
+    std::vector<std::string>().swap(lines);
+    return 0;
+}
