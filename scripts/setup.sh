@@ -14,11 +14,21 @@ for p in $packages; do
 done
 if [ -n "$missing" ]; then
   sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "setup: not root and no sudo; install:$missing" >&2; exit 1; }
+    sudo=sudo
+  fi
+  echo "setup: installing$missing"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing >/dev/null
+  # env, because sudo drops the caller's environment
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
 fi
 
 cmake -S . -B "$build_dir" "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" 2>&1 | grep -v '^\[' || true
-test -x "$build_dir/tollix"
+# The whole log on failure; otherwise only what is not progress (warnings, notes).
+if ! cmake --build "$build_dir" -j "$(nproc)" >"$build_dir/build.log" 2>&1; then
+  cat "$build_dir/build.log"
+  echo "setup: the build failed (log: $build_dir/build.log)" >&2
+  exit 1
+fi
+grep -v -e '^\[' -e '^gmake' "$build_dir/build.log" || true
