@@ -1,19 +1,338 @@
 // The client's line-list widget: Fl_Browser lines drawn with ANSI SGR colours and "@" codes.
 #include "colour_lines/ansi_browser.h"
 
+#include <FL/Fl_Image.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "colour_lines/sgr_state.h"
+
+namespace {
+
+// The toolkit's own line record (FL_BLINE, private to Fl_Browser.cxx of FLTK 1.3), mirrored
+// to read a line's icon and hidden flag, which no public call gives from the item pointer.
+struct line_record {
+    line_record *prev;
+    line_record *next;
+    void *data;
+    Fl_Image *icon;
+    short length;
+    char flags;
+    char txt[1];
+};
+constexpr char LINE_HIDDEN = 2;
+
+line_record *record(void *item) { return static_cast<line_record *>(item); }
+
+// "@F" beyond the toolkit's font table indexes past it; the client adds no fonts.
+constexpr int FONT_COUNT = FL_FREE_FONT;
+// "@S" sizes the X server cannot open make the toolkit exit.
+constexpr int SMALLEST_SIZE = 1;
+constexpr int LARGEST_SIZE = 96;
+// Columns narrower than this are not drawn: the toolkit's limit.
+constexpr int NARROWEST_COLUMN = 6;
+constexpr char ESC = '\033';
+
+// The state that the "@" codes of one column set up.
+struct column_format {
+    Fl_Color text_color;
+    Fl_Color background;
+    Fl_Font font;
+    Fl_Fontsize size;
+    Fl_Align align;
+};
+
+// Where codes that draw at once ("B", "-", "u") draw: the column's box.
+struct column_box {
+    int x, y, w, h;
+    bool selected;
+};
+
+// The widget's settings that each column of one line starts from.
+struct line_style {
+    column_format start;
+    Fl_Color selection;
+    char format_char;
+    bool active;
+    bool selected;
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether p, inside a column that ends at end or at a NUL, stands on the format character.
+bool at_format_char(const char *p, const char *end, char format_char)
+{
+    return p != end && *p != '\0' && *p == format_char;
+}
+
+// A number as strtol reads it (white space, sign, digits; 0 and nothing consumed when no
+// digit follows), clamped to the int range and read no further than end.
+int read_number(const char **pos, const char *end)
+{
+    const char *p = *pos;
+    while (p != end && isspace((unsigned char)*p))
+        p++;
+    bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        p++;
+    if (p == end || !is_digit(*p))
+        return 0;
+    const long long limit = (long long)INT_MAX + 1;
+    long long value = 0;
+    for (; p != end && is_digit(*p); p++)
+        value = std::min(value * 10 + (*p - '0'), limit);
+    *pos = p;
+    return (int)std::max(std::min(negative ? -value : value, (long long)INT_MAX), (long long)INT_MIN);
+}
+
+void draw_separator(const column_box &box)
+{
+    int xr = box.x + box.w - 3;
+    int ymid = box.y + box.h / 2;
+    fl_color(FL_DARK3);
+    fl_line(box.x + 3, ymid, xr, ymid);
+    fl_color(FL_LIGHT3);
+    fl_line(box.x + 3, ymid + 1, xr, ymid + 1);
+}
+
+// Carries out the "@" codes at p, a column's text that ends at end or at a NUL. box is
+// null while measuring. Returns where the codes stop; closed tells that "." or "@" ended them.
+const char *read_format_codes(const char *p, const char *end, char format_char, column_format *f,
+                              const column_box *box, bool *closed)
+{
+    *closed = false;
+    while (at_format_char(p, end, format_char) && p + 1 != end && p[1] && p[1] != format_char) {
+        char code = p[1];
+        p += 2;
+        switch (code) {
+        case 'l': case 'L': f->size = 24; break;
+        case 'm': case 'M': f->size = 18; break;
+        case 's': f->size = 11; break;
+        case 'S': f->size = std::clamp(read_number(&p, end), SMALLEST_SIZE, LARGEST_SIZE); break;
+        case 'b': f->font |= FL_BOLD; break;
+        case 'i': f->font |= FL_ITALIC; break;
+        case 'f': case 't': f->font = FL_COURIER; break;
+        case 'F': f->font = std::clamp(read_number(&p, end), 0, FONT_COUNT - 1); break;
+        case 'c': f->align = FL_ALIGN_CENTER; break;
+        case 'r': f->align = FL_ALIGN_RIGHT; break;
+        case 'C': f->text_color = (Fl_Color)read_number(&p, end); break;
+        case 'N': f->text_color = FL_INACTIVE_COLOR; break;
+        case 'B':
+            f->background = (Fl_Color)read_number(&p, end);
+            if (box && !box->selected) {
+                fl_color(f->background);
+                fl_rectf(box->x, box->y, box->w, box->h);
+            }
+            break;
+        case '-':
+            if (box)
+                draw_separator(*box);
+            break;
+        case 'u': case '_':
+            if (box) {
+                fl_color(f->text_color);
+                fl_line(box->x + 3, box->y + box->h - 1, box->x + box->w - 3, box->y + box->h - 1);
+            }
+            break;
+        case '.':
+            *closed = true;
+            return p;
+        case '@':
+            *closed = true;
+            return p - 1;
+        default:
+            break;
+        }
+    }
+    return p;
+}
+
+// Where a column's text begins after its codes: a format character that ended them
+// ("@@", or one at the column's end) is stepped over.
+const char *text_after_codes(const char *p, const char *end, char format_char, column_format *f,
+                             const column_box *box)
+{
+    bool closed;
+    const char *stop = read_format_codes(p, end, format_char, f, box, &closed);
+    return !closed && at_format_char(stop, end, format_char) ? stop + 1 : stop;
+}
+
+// The end of the column that starts at p, or null when it runs to the end of the text.
+char *column_end(char *p, int width_entry, char column_char)
+{
+    if (width_entry == 0 || column_char == '\0')
+        return nullptr;
+    return strchr(p, column_char);
+}
+
+// The room, x and cut-off flag of the segments of one column.
+struct segment_run {
+    int x;
+    int room;
+    bool cut;
+};
+
+void draw_segment(const char *text, const sgr_state &state, const column_format &f, const line_style &style,
+                  const column_box &box, Fl_Align align, segment_run *run)
+{
+    if (run->cut)
+        return;
+    fl_font(state.font, state.size);
+    int w = (int)fl_width(text);
+    if (w > run->room) {
+        w = run->room;
+        run->cut = true;
+    }
+    if (w > 0) {
+        Fl_Color fg = state.fg_effective;
+        if (style.selected) {
+            fg = fl_contrast(fg, style.selection);
+        } else if (state.bg_effective != f.background) {
+            fl_color(state.bg_effective);
+            fl_rectf(run->x + 3, box.y, w, box.h);
+        }
+        if (!style.active)
+            fg = fl_inactive(style.start.text_color);
+        fl_color(fg);
+        fl_draw(text, run->x + 3, box.y, w, box.h, align, nullptr, 0);
+        if (state.underline)
+            fl_line(run->x + 3, box.y + box.h - 1, run->x + w + 2, box.y + box.h - 1);
+    }
+    run->room -= w;
+    run->x += w;
+}
+
+void draw_cut_marker(int xm, const column_box &box, Fl_Color background)
+{
+    int ymid = box.y + box.h / 2;
+    fl_color(background);
+    fl_pie(xm - 7, box.y + 2, 10, 11, 0, 360);
+    fl_color(FL_BLACK);
+    fl_polygon(xm + 1, ymid, xm - 4, ymid - 3, xm - 4, ymid + 3);
+}
+
+// Draws one column whose text ends at a NUL. Each segment between ESCs is ended by a NUL
+// of its own while it is measured and drawn, and the ESC put back.
+void draw_column(char *text, const column_box &box, bool clip, const line_style &style)
+{
+    column_format f = style.start;
+    char *p = const_cast<char *>(text_after_codes(text, nullptr, style.format_char, &f, &box));
+    sgr_state state;
+    sgr_init(&state, f.text_color, f.background, f.font, f.size);
+    Fl_Align align = clip ? Fl_Align(f.align | FL_ALIGN_CLIP) : f.align;
+    segment_run run{box.x, box.w - 4, false};
+    while (*p) {
+        char *esc = strchr(p, ESC);
+        if (esc != p) {
+            if (esc)
+                *esc = '\0';
+            draw_segment(p, state, f, style, box, align, &run);
+            if (esc)
+                *esc = ESC;
+        }
+        if (!esc)
+            break;
+        p = esc[1] == '[' ? const_cast<char *>(sgr_parse(&state, esc + 2)) : esc + 1;
+    }
+    if (run.cut)
+        draw_cut_marker(run.x, box, state.bg_effective);
+}
+
+}  // namespace
+
 AnsiBrowser::AnsiBrowser(int x, int y, int w, int h, const char *label) : Fl_Browser(x, y, w, h, label) {}
+
+Fl_Image *AnsiBrowser::line_icon(void *item) { return record(item)->icon; }
+
+bool AnsiBrowser::line_hidden(void *item) { return (record(item)->flags & LINE_HIDDEN) != 0; }
+
+const char *AnsiBrowser::line_text(void *item) { return record(item)->txt; }
 
 void AnsiBrowser::item_draw(void *item, int x, int y, int w, int h) const
 {
-    Fl_Browser::item_draw(item, x, y, w, h);
+    line_record *line = record(item);
+    const line_style style{{textcolor(), color(), textfont(), textsize(), FL_ALIGN_LEFT},
+                           selection_color(), format_char(), active_r() != 0, item_selected(item) != 0};
+    char *p = line->txt;
+    const int *width_entry = column_widths();
+    bool first = true;
+    while (w > NARROWEST_COLUMN) {
+        int w1 = w;
+        char *end = column_end(p, *width_entry, column_char());
+        if (end)
+            w1 = *width_entry++;
+        if (first && line->icon) {
+            line->icon->draw(x + 2, y + 1);
+            int icon_w = line->icon->w() + 2;
+            x += icon_w;
+            w -= icon_w;
+            w1 -= icon_w;
+        }
+        first = false;
+        if (end)
+            *end = '\0';
+        draw_column(p, column_box{x, y, w1, h, style.selected}, end != nullptr, style);
+        if (!end)
+            return;
+        *end = column_char();
+        x += w1;
+        w -= w1;
+        p = end + 1;
+    }
 }
 
 int AnsiBrowser::item_height(void *item) const
 {
-    return Fl_Browser::item_height(item);
+    line_record *line = record(item);
+    if (line->flags & LINE_HIDDEN)
+        return 0;
+    int height = 2;  // never 0 for a shown line
+    if (!line->txt[0]) {
+        fl_font(textfont(), textsize());
+        height = std::max(height, fl_height());
+    }
+    const int *width_entry = column_widths();
+    for (char *p = line->txt; *p;) {
+        char *end = column_end(p, *width_entry++, column_char());
+        column_format f{textcolor(), color(), textfont(), textsize(), FL_ALIGN_LEFT};
+        const char *text = text_after_codes(p, end, format_char(), &f, nullptr);
+        if (end ? text < end : *text != '\0') {
+            fl_font(f.font, f.size);
+            height = std::max(height, fl_height());
+        }
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    if (line->icon)
+        height = std::max(height, line->icon->h() + 2);
+    return height;
 }
 
 int AnsiBrowser::item_width(void *item) const
 {
-    return Fl_Browser::item_width(item);
+    line_record *line = record(item);
+    const char *p = line->txt;
+    int width = 0;
+    for (const int *entry = column_widths(); *entry; entry++) {
+        const char *end = column_char() ? strchr(p, column_char()) : nullptr;
+        if (!end)
+            break;
+        p = end + 1;
+        width += *entry;
+    }
+    column_format f{textcolor(), color(), textfont(), textsize(), FL_ALIGN_LEFT};
+    bool closed;
+    p = read_format_codes(p, nullptr, format_char(), &f, nullptr, &closed);
+    // As the toolkit measures: from the second of "@@", and a lone format character counts.
+    if (at_format_char(p, nullptr, format_char()) && p[1])
+        p++;
+    if (width == 0 && line->icon)
+        width = line->icon->w();
+    fl_font(f.font, f.size);
+    return width + (int)fl_width(p) + 6;
 }

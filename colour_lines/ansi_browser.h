@@ -15,9 +15,16 @@ public:
     void scroll_to_bottom();
 
 protected:
+    // Draws the line's columns with their "@" codes and SGR sequences, marks text cut off
+    // at a column's end. Leaves the line's text as it was.
     void item_draw(void *item, int x, int y, int w, int h) const override;
+    // The toolkit's measuring, with "@F" and "@S" clamped to fonts and sizes it can open.
     int item_height(void *item) const override;
     int item_width(void *item) const override;
+    // What the toolkit keeps of a line beside its text, read from its item pointer.
+    static Fl_Image *line_icon(void *item);
+    static bool line_hidden(void *item);
+    static const char *line_text(void *item);
     void *item_next(void *item) const override;
 
 private:
