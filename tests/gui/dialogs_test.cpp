@@ -26,6 +26,8 @@ class DialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        if (main_window)
+            return;  // the connect tests' suite runs this again
         main_window_build();
         nick_list = new NickList(user_browser);
     }
