@@ -1,6 +1,8 @@
 // The server connection over real sockets: line cutting, nested receive, one-line send, login.
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
+
 #include <arpa/inet.h>
 #include <cstring>
 #include <fcntl.h>
@@ -299,6 +301,14 @@ TEST_F(LoginTest, RegistersWithUserAndNick)
     int server_side = accept(listener, nullptr, nullptr);
     ASSERT_GE(server_side, 0);
     EXPECT_EQ(read_waiting(server_side), "USER bob localhost 127.0.0.1 bob\nNICK bob\n");
+
+    // The toolkit's descriptor watch hands what arrives to the line handler.
+    lines_seen.clear();
+    irc_connection.set_line_handler(record_line);
+    write_all(server_side, ":irc.test 001 bob :Welcome\r\n");
+    for (int i = 0; i < 50 && lines_seen.empty(); i++)
+        Fl::wait(0.1);
+    EXPECT_EQ(lines_seen, std::vector<std::string>{":irc.test 001 bob :Welcome"});
 
     // A new connect ends the old one first and starts with an empty buffer.
     irc_connection.fill_count = 5;
