@@ -4,6 +4,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Device.H>
 #include <FL/Fl_Image_Surface.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <cstring>
@@ -35,7 +36,11 @@ static int *const width_sets[] = {chat_widths, server_widths, single_width, tiny
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fl_open_display();
+    // In a window, as every list of the client: the toolkit fills the corner between
+    // both scrollbars with the parent's colour.
+    Fl_Window *window = new Fl_Window(PROBE_W, PROBE_H);
     probe = new DrawProbe();
+    window->end();
     return 0;
 }
 
