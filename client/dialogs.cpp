@@ -44,11 +44,14 @@ struct SingleInputDialog {
 };
 
 const SingleInputDialog single_input_dialogs[] = {
-    {21, 300, "Please enter search pattern", "Pattern:", 70, 200, list_pattern_ok_cb, 230},
-    {22, 300, "Please enter minimum number of users", "Min. nr:", 70, 200, list_min_users_ok_cb, 230},
-    {30, 300, "Please enter channel", "Channel:", 70, 200, join_ok_cb, 230},
-    {31, 330, "Change topic", "New Topic:", 100, 200, topic_ok_cb, 230},
-    {51, 700, "Please enter your private message", "Message:", 80, 600, privmsg_ok_cb, 90},
+    {DIALOG_LIST_PATTERN, 300, "Please enter search pattern", "Pattern:", 70, 200,
+     list_pattern_ok_cb, 230},
+    {DIALOG_LIST_MIN_USERS, 300, "Please enter minimum number of users", "Min. nr:", 70, 200,
+     list_min_users_ok_cb, 230},
+    {DIALOG_JOIN, 300, "Please enter channel", "Channel:", 70, 200, join_ok_cb, 230},
+    {DIALOG_TOPIC, 330, "Change topic", "New Topic:", 100, 200, topic_ok_cb, 230},
+    {DIALOG_PRIVMSG, 700, "Please enter your private message", "Message:", 80, 600,
+     privmsg_ok_cb, 90},
 };
 
 // Children of each dialog, in the order they are built.
@@ -67,9 +70,9 @@ const SingleInputDialog *single_input_dialog(int kind)
 
 const char *initial_text(int kind)
 {
-    if (kind == 30)
+    if (kind == DIALOG_JOIN)
         return "#";
-    if (kind == 31 && topic_output)
+    if (kind == DIALOG_TOPIC && topic_output)
         return topic_output->value();
     return "";
 }
@@ -181,7 +184,7 @@ void forget_dialog(Fl_Window *window)
 
 void open_dialog(int kind)
 {
-    if (kind == 41) {
+    if (kind == DIALOG_USER_SETTINGS) {
         open_user_settings_dialog();
         return;
     }
@@ -190,12 +193,12 @@ void open_dialog(int kind)
         open_single_input_dialog(*d);
 }
 
-void list_pattern_cb(Fl_Widget *, void *) { open_dialog(21); }
-void list_min_users_cb(Fl_Widget *, void *) { open_dialog(22); }
-void join_cb(Fl_Widget *, void *) { open_dialog(30); }
-void change_topic_cb(Fl_Widget *, void *) { open_dialog(31); }
-void user_settings_cb(Fl_Widget *, void *) { open_dialog(41); }
-void privmsg_cb(Fl_Widget *, void *) { open_dialog(51); }
+void list_pattern_cb(Fl_Widget *, void *) { open_dialog(DIALOG_LIST_PATTERN); }
+void list_min_users_cb(Fl_Widget *, void *) { open_dialog(DIALOG_LIST_MIN_USERS); }
+void join_cb(Fl_Widget *, void *) { open_dialog(DIALOG_JOIN); }
+void change_topic_cb(Fl_Widget *, void *) { open_dialog(DIALOG_TOPIC); }
+void user_settings_cb(Fl_Widget *, void *) { open_dialog(DIALOG_USER_SETTINGS); }
+void privmsg_cb(Fl_Widget *, void *) { open_dialog(DIALOG_PRIVMSG); }
 
 void connect_dialog_cb(Fl_Widget *, void *)
 {

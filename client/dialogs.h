@@ -11,6 +11,14 @@ extern Fl_Input *settings_nick_input;
 extern Fl_Input *connect_server_input;
 extern Fl_Input *connect_port_input;
 
+// The kinds of open_dialog; any other kind builds nothing.
+constexpr int DIALOG_LIST_PATTERN = 21;
+constexpr int DIALOG_LIST_MIN_USERS = 22;
+constexpr int DIALOG_JOIN = 30;
+constexpr int DIALOG_TOPIC = 31;
+constexpr int DIALOG_USER_SETTINGS = 41;
+constexpr int DIALOG_PRIVMSG = 51;
+
 void open_dialog(int kind);
 
 void list_pattern_cb(Fl_Widget *widget, void *data);

@@ -102,7 +102,8 @@ class Menus(unittest.TestCase):
             rig.key("alt+x")
             self.assertEqual(rig.wait_exit(10), 0)
             rig.wait_wire(r"\nQUIT : using IRC-client Tollix 1\.0 with DOS \n$")
-            alice.expect(r"^:tollix!\S+ QUIT :.*using IRC-client Tollix 1\.0 with DOS")  # ngircd quotes it
+            # ngircd passes the message on in quotes.
+            alice.expect(r"^:tollix!\S+ QUIT :.*using IRC-client Tollix 1\.0 with DOS")
 
 
 if __name__ == "__main__":
