@@ -317,6 +317,13 @@ class Rig:
                 pass
         if self.server_output is not None:
             self.server_output.close()
+        for reader in (self.out, self.err):
+            if reader is not None:
+                reader.thread.join(2)
+                try:
+                    os.close(reader.fd)
+                except OSError:
+                    pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
     # Server side
