@@ -5,7 +5,6 @@
 #include <FL/Fl_Widget.H>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "client/chat_view.h"
 #include "client/command.h"
