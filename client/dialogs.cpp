@@ -145,19 +145,16 @@ void hide_dialog(Fl_Widget *widget)
         window->hide();
 }
 
-const char *input_text(Fl_Input *input)
-{
-    return input ? input->value() : "";
-}
-
 // The prefix stays whole; the typed text is cut so the command keeps 99 characters.
 void run_dialog_command(Fl_Widget *widget, const char *prefix)
 {
+    Fl_Input *input = input_of(widget, SINGLE_INPUT, dialog_input);
+    if (!input)
+        return;  // no dialog left to act on
     char command[DIALOG_COMMAND_SIZE];
     str_copy(command, prefix, sizeof command);
     size_t used = strlen(command);
-    str_copy(command + used, input_text(input_of(widget, SINGLE_INPUT, dialog_input)),
-             sizeof command - used);
+    str_copy(command + used, input->value(), sizeof command - used);
     handle_command(command);
     hide_dialog(widget);
 }
@@ -224,18 +221,23 @@ void privmsg_ok_cb(Fl_Widget *widget, void *)
 
 void user_settings_ok_cb(Fl_Widget *widget, void *)
 {
-    str_copy(my_nick, input_text(input_of(widget, SETTINGS_NICK, settings_nick_input)),
-             sizeof my_nick);
+    Fl_Input *nick = input_of(widget, SETTINGS_NICK, settings_nick_input);
+    if (!nick)
+        return;
+    str_copy(my_nick, nick->value(), sizeof my_nick);
     hide_dialog(widget);
 }
 
 void connect_ok_cb(Fl_Widget *widget, void *)
 {
+    Fl_Input *server_input = input_of(widget, CONNECT_SERVER, connect_server_input);
+    Fl_Input *port_input = input_of(widget, CONNECT_PORT, connect_port_input);
+    if (!server_input || !port_input)
+        return;
     char server[CONNECT_TEXT_SIZE];
     char port[CONNECT_TEXT_SIZE];
-    str_copy(server, input_text(input_of(widget, CONNECT_SERVER, connect_server_input)),
-             sizeof server);
-    str_copy(port, input_text(input_of(widget, CONNECT_PORT, connect_port_input)), sizeof port);
+    str_copy(server, server_input->value(), sizeof server);
+    str_copy(port, port_input->value(), sizeof port);
     if (server[0] != '\0')
         login(server, (unsigned short)str_to_int(port), my_nick);
     hide_dialog(widget);

@@ -275,6 +275,10 @@ TEST_F(DialogTest, CancelDeletesAndSendsNothingOkOnlyHides)
     EXPECT_EQ(dialog_input, nullptr);
     Fl::check();
     EXPECT_TRUE(cancelled.deleted());
+    // Callbacks reached without a widget find no dialog, so they touch nothing deleted.
+    for (Fl_Callback *ok : {join_ok_cb, user_settings_ok_cb, connect_ok_cb, dialog_cancel_cb})
+        ok(nullptr, nullptr);
+    EXPECT_EQ(wire.read_all(), "");
 
     open_dialog(30);
     Fl_Widget_Tracker kept(dialog_window);
