@@ -81,23 +81,23 @@ void open_connect_or(int kind)
         open_dialog(kind);
 }
 
-struct ChildSpec {
+struct ExpectedChild {
     const char *label;
     int x, y, w, h;
     const char *text;  // nullptr: a button
 };
 
-struct DialogSpec {
+struct ExpectedDialog {
     int kind;  // 0: the Connect dialog
     int w, h;
     const char *title;
-    std::vector<ChildSpec> children;
+    std::vector<ExpectedChild> children;
 };
 
 TEST_F(DialogTest, EachDialogHasItsWidgetsAndInitialTexts)
 {
     topic_output->value("Welcome to #chan");
-    const DialogSpec dialogs[] = {
+    const ExpectedDialog dialogs[] = {
         {21, 300, 105, "Please enter search pattern",
          {{"Pattern:", 70, 10, 200, 25, ""},
           {"Ok", 10, 70, 60, 25, nullptr},
@@ -130,19 +130,19 @@ TEST_F(DialogTest, EachDialogHasItsWidgetsAndInitialTexts)
           {"Ok", 10, 90, 60, 25, nullptr},
           {"Cancel", 250, 90, 60, 25, nullptr}}},
     };
-    for (const DialogSpec &spec : dialogs) {
-        SCOPED_TRACE(spec.title);
+    for (const ExpectedDialog &want : dialogs) {
+        SCOPED_TRACE(want.title);
         Fl_Input *single_before = dialog_input;
-        open_connect_or(spec.kind);
+        open_connect_or(want.kind);
         Fl_Window *window = dialog_window;
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->shown());
-        EXPECT_EQ(window->w(), spec.w);
-        EXPECT_EQ(window->h(), spec.h);
-        EXPECT_STREQ(window->label(), spec.title);
-        ASSERT_EQ(window->children(), (int)spec.children.size());
+        EXPECT_EQ(window->w(), want.w);
+        EXPECT_EQ(window->h(), want.h);
+        EXPECT_STREQ(window->label(), want.title);
+        ASSERT_EQ(window->children(), (int)want.children.size());
         for (int i = 0; i < window->children(); i++) {
-            const ChildSpec &c = spec.children[i];
+            const ExpectedChild &c = want.children[i];
             Fl_Widget *w = window->child(i);
             EXPECT_STREQ(w->label(), c.label);
             EXPECT_EQ(w->x(), c.x) << c.label;
@@ -153,15 +153,15 @@ TEST_F(DialogTest, EachDialogHasItsWidgetsAndInitialTexts)
                 EXPECT_STREQ(static_cast<Fl_Input *>(w)->value(), c.text) << c.label;
             }
         }
-        bool single = spec.kind != 0 && spec.kind != 41;
+        bool single = want.kind != 0 && want.kind != 41;
         EXPECT_EQ(dialog_input == window->child(0), single);
         if (!single) {
             EXPECT_EQ(dialog_input, single_before);
         }
-        if (spec.kind == 41) {
+        if (want.kind == 41) {
             EXPECT_EQ(settings_nick_input, window->child(0));
         }
-        if (spec.kind == 0) {
+        if (want.kind == 0) {
             EXPECT_EQ(connect_server_input, window->child(0));
             EXPECT_EQ(connect_port_input, window->child(1));
         }
