@@ -98,11 +98,29 @@ static void on_ctcp(const char *nick, char *text)
     }
 }
 
+// The prompt box draws the text behind a label's last lone "@" as a symbol, hiding it;
+// "@@" shows one "@". A pair is never split by the cut.
+static void escape_symbols(const char *text, char *dst, size_t size)
+{
+    size_t out = 0;
+    for (; *text != '\0'; text++) {
+        size_t needed = *text == '@' ? 2 : 1;
+        if (out + needed > size - 1)
+            break;
+        dst[out++] = *text;
+        if (needed == 2)
+            dst[out++] = '@';
+    }
+    dst[out] = '\0';
+}
+
 // One prompt at a time: a message that arrives while one is open is shown only.
 static void on_private_message(const char *nick, const char *text)
 {
+    char message[LONG_WORD_SIZE];
+    snprintf(message, sizeof message, "Private message to you from:%s\n\n%s\nEnter answer or cancel.", nick, text);
     char prompt[LONG_WORD_SIZE];
-    snprintf(prompt, sizeof prompt, "Private message to you from:%s\n\n%s\nEnter answer or cancel.", nick, text);
+    escape_symbols(message, prompt, sizeof prompt);
     line_channel[0] = '\0';
     chat_printf("@C60[msg(%s)] %s\n", nick, text);
     if (prompt_open)

@@ -46,12 +46,9 @@ def wait_lines(rig, box, count, what):
                     "%s never showed %d lines (it shows %d)" % (what, count, text_lines(rig, box, "chat-poll")))
 
 
-def answer_prompt(rig, answer):
-    """Types the answer into the private-message prompt (a box without title) and presses Enter."""
-    wait_for(lambda: [w for w in rig.windows() if w[1] == ""], 10, "the private-message prompt never opened")
-    rig.type(answer)
-    rig.key("Return")
-    wait_for(lambda: not [w for w in rig.windows() if w[1] == ""], 10, "the prompt stays open after Enter")
+def prompts(rig):
+    """The open private-message prompts: toolkit boxes without a title."""
+    return [w for w in rig.windows() if w[1] == ""]
 
 
 class Chat(unittest.TestCase):
@@ -138,10 +135,24 @@ class Chat(unittest.TestCase):
 
             # Sent to the nick the server registered: the client knows it as its own.
             rig.move(300, 200)
-            holder.send("PRIVMSG tollix2 :are you there?")
-            answer_prompt(rig, "yes I am")
+            holder.send("PRIVMSG tollix2 :are you there? mail me@home")
+            wait_for(lambda: prompts(rig), 10, "the private-message prompt never opened")
+
+            # While it is open the socket is still read: a CTCP request is answered, and a
+            # second private message is shown but opens no prompt and sends nothing.
+            holder.send("PRIVMSG tollix2 :second one")
+            holder.send("PRIVMSG tollix2 :\x01VERSION\x01")
+            holder.expect(r"^:tollix2!\S+ NOTICE tollix :\x01 VERSION Tollix 1\.0 DOS \x01$")
+            rig.wait_log(r"SERVER> :tollix!\S+ PRIVMSG tollix2 :second one\n")
+            self.assertEqual(len(prompts(rig)), 1, rig.windows())
+            rig.screenshot("chat-private-prompt")
+
+            rig.type("yes I am")
+            rig.key("Return")
+            wait_for(lambda: not prompts(rig), 10, "the prompt stays open after Enter")
             holder.expect(r"^:tollix2!\S+ PRIVMSG tollix :yes I am$")
             rig.wait_log(r"TOLLIX> PRIVMSG tollix :yes I am\n")
+            self.assertEqual(rig.wire().count(b"PRIVMSG tollix :"), 1, rig.wire())
             rig.screenshot("chat-private-answered")
 
 

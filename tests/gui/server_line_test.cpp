@@ -266,6 +266,16 @@ TEST_F(PrivateMessageTest, LinesArrivingWhileThePromptIsOpenAreHandledButOpenNoP
     EXPECT_EQ(wire(), "PRIVMSG carl :ok\n");
 }
 
+// The box would draw the text behind a lone "@" as a symbol and hide it.
+TEST_F(PrivateMessageTest, PromptShowsAtSignsAsTyped)
+{
+    receive(":bob!u@h PRIVMSG tollix :mail a@b.c or @@x");
+    EXPECT_EQ(prompt.text, "Private message to you from:bob\n\nmail a@@b.c or @@@@x\nEnter answer or cancel.");
+    fresh();
+    receive(":bob!u@h PRIVMSG tollix :" + std::string(600, '@'));
+    EXPECT_EQ(prompt.text, "Private message to you from:bob\n\n" + std::string(466, '@'));
+}
+
 TEST_F(PrivateMessageTest, CtcpToTheClientOpensNoPrompt)
 {
     receive(":bob!u@h PRIVMSG tollix :\x01VERSION\x01");
