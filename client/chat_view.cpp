@@ -224,7 +224,7 @@ void add_chat_line(const char *text)
     apply_font_flags();
     char line[CHAT_LINE_SIZE];
     build_chat_line(text, line_channel, line);
-    chat_browser->add(line, nullptr);
+    chat_browser->add_line(line);
     if (chat_line_shown(line_channel, current_channel, mixed_view))
         chat_browser->scroll_to_bottom();
     else
@@ -243,6 +243,7 @@ void filter_chat_view(const char *channel)
             chat_browser->hide_line(i);
     }
     chat_browser->make_visible(size);
+    chat_browser->index_shown_lines();
 }
 
 void channel_select_cb(Fl_Widget *, void *)

@@ -1,9 +1,13 @@
 // Hiding, showing and scrolling in AnsiBrowser give the toolkit's own results.
 #include "colour_lines/ansi_browser.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
+#include <FL/Fl.H>
+#include <FL/Fl_Image_Surface.H>
+#include <FL/Fl_Window.H>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,4 +62,161 @@ TEST(LineVisibility, ScrollToBottomMatchesLinePositionBottom)
             slow.lineposition(count, Fl_Browser::BOTTOM);
         EXPECT_EQ(fast.position(), slow.position()) << count;
     }
+}
+
+namespace {
+
+// Counts the steps of the toolkit's walks over the lines.
+class CountingBrowser : public ProbeBrowser {
+public:
+    void *item_next(void *item) const override
+    {
+        steps++;
+        return ProbeBrowser::item_next(item);
+    }
+    mutable long steps = 0;
+};
+
+// Draws a browser offscreen and returns its pixels.
+std::vector<unsigned char> pixels(Fl_Browser &b)
+{
+    Fl_Image_Surface surface(b.w(), b.h());
+    surface.set_current();
+    surface.draw(&b);
+    Fl_RGB_Image *image = surface.image();
+    Fl_Display_Device::display_device()->set_current();
+    const unsigned char *data = (const unsigned char *)image->data()[0];
+    std::vector<unsigned char> result(data, data + image->w() * image->h() * image->d());
+    delete image;
+    return result;
+}
+
+// One line of a scenario: shown or hidden once added.
+using ShownRule = bool (*)(int line);
+
+}  // namespace
+
+// The index of shown lines changes how far the toolkit walks, never what it shows: against a
+// browser that walks every line, the same lines are drawn at every scroll position.
+TEST(LineVisibility, IndexedWalksShowWhatFullWalksShow)
+{
+    struct Case {
+        const char *name;
+        int lines;
+        ShownRule shown;
+    } cases[] = {
+        {"quiet channel, history hidden behind", 3000, [](int i) { return i <= 5; }},
+        {"shown lines spread over hidden runs", 3000, [](int i) { return i % 397 == 1 || i > 2990; }},
+        {"most lines shown", 600, [](int i) { return i % 10 != 0; }},
+        {"every line hidden", 500, [](int) { return false; }},
+        {"only the last line shown", 500, [](int i) { return i == 500; }},
+    };
+    for (const Case &c : cases) {
+        ProbeBrowser indexed, full;
+        for (int i = 1; i <= c.lines; i++) {
+            std::string text = "line " + std::to_string(i);
+            indexed.add_line(text.c_str());
+            full.add(text.c_str());
+            if (!c.shown(i)) {
+                indexed.hide_line(i);
+                full.hide_line(i);
+            }
+        }
+        for (int step = 0; step < 3; step++) {
+            if (step == 0) {
+                indexed.scroll_to_bottom();
+                full.scroll_to_bottom();
+            } else {
+                int position = step == 1 ? 0 : full.position() / 2 + 7;
+                indexed.position(position);
+                full.position(position);
+            }
+            EXPECT_EQ(pixels(indexed), pixels(full)) << c.name << ", step " << step;
+            EXPECT_EQ(indexed.position(), full.position()) << c.name;
+            for (int i = 1; i <= c.lines; i++) {  // a hidden line is not on screen, whatever the toolkit says
+                if (c.shown(i))
+                    ASSERT_EQ(indexed.displayed(i), full.displayed(i)) << c.name << ", line " << i;
+            }
+        }
+    }
+}
+
+// Filtering shows and hides lines inside the list, the top line among them; after the index is
+// rebuilt the view shows what the toolkit's own walk shows.
+TEST(LineVisibility, RebuiltIndexAfterFilteringAndClearing)
+{
+    ProbeBrowser indexed, full;
+    for (int i = 1; i <= 400; i++) {
+        std::string text = "line " + std::to_string(i);
+        indexed.add_line(text.c_str());
+        full.add(text.c_str());
+    }
+    for (ProbeBrowser *b : {&indexed, &full}) {
+        b->position(b->full() / 2);
+        pixels(*b);  // the top line is now one in the middle
+        for (int i = 1; i <= 400; i++) {
+            if (i % 50 == 3)
+                b->show_line(i);
+            else
+                b->hide_line(i);
+        }
+        b->make_visible(400);
+    }
+    indexed.index_shown_lines();
+    EXPECT_EQ(pixels(indexed), pixels(full));
+    EXPECT_EQ(indexed.position(), full.position());
+
+    indexed.clear();
+    indexed.add_line("after clear");
+    indexed.add_line("second");
+    int two_lines = indexed.full();
+    indexed.hide_line(1);
+    EXPECT_EQ(indexed.full() * 2, two_lines);
+    pixels(indexed);
+    EXPECT_EQ(indexed.displayed(2), 1);
+}
+
+TEST(LineVisibility, WalksSkipHiddenRuns)
+{
+    struct Case {
+        const char *name;
+        ShownRule shown;
+    } cases[] = {
+        {"a few shown lines, then hidden ones", [](int i) { return i <= 5; }},
+        {"shown lines 20,000 apart", [](int i) { return i % 20000 == 1; }},
+        {"nothing shown", [](int) { return false; }},
+    };
+    for (const Case &c : cases) {
+        CountingBrowser b;
+        for (int i = 1; i <= 100000; i++) {
+            b.add_line("text");
+            if (!c.shown(i))
+                b.hide_line(i);
+        }
+        b.steps = 0;
+        pixels(b);
+        EXPECT_LT(b.steps, 20) << c.name << ": a draw";
+        b.steps = 0;
+        b.textsize(20);
+        b.hide_line(b.size());
+        EXPECT_LT(b.steps, 20) << c.name << ": a new text size and a hidden line";
+    }
+
+    // Filtering hid the top line, and a long hidden run follows it.
+    CountingBrowser b;
+    for (int i = 1; i <= 100000; i++)
+        b.add_line("text");
+    b.position(b.full() / 2);
+    pixels(b);
+    for (int i = 1; i <= 100000; i++) {
+        if (i > 99990)
+            b.show_line(i);
+        else
+            b.hide_line(i);
+    }
+    b.index_shown_lines();
+    b.steps = 0;
+    pixels(b);
+    pixels(b);
+    EXPECT_LT(b.steps, 40) << "two draws after hiding the top line";
 }
