@@ -39,6 +39,7 @@ protected:
 private:
     bool index_in_use() const;
     void index_mark_current();
+    void index_append_shown(void *line);
     void index_drop_last_shown();
 
     bool walk_cut_ = false;  // while set, item_next ends every walk at once

@@ -24,6 +24,16 @@ void *AnsiBrowser::item_first() const
     return index_in_use() ? first_shown_ : Fl_Browser::item_first();
 }
 
+// The shown line that a link across a hidden run leads to, else the toolkit's neighbour.
+static void *across_hidden_run(const std::unordered_map<const void *, void *> &links, const void *item,
+                               void *neighbour)
+{
+    if (links.empty())
+        return neighbour;
+    auto link = links.find(item);
+    return link != links.end() ? link->second : neighbour;
+}
+
 void *AnsiBrowser::item_next(void *item) const
 {
     if (walk_cut_)
@@ -32,12 +42,7 @@ void *AnsiBrowser::item_next(void *item) const
         return Fl_Browser::item_next(item);
     if (item == last_shown_)
         return nullptr;
-    if (!next_shown_.empty()) {
-        auto link = next_shown_.find(item);
-        if (link != next_shown_.end())
-            return link->second;
-    }
-    return Fl_Browser::item_next(item);
+    return across_hidden_run(next_shown_, item, Fl_Browser::item_next(item));
 }
 
 void *AnsiBrowser::item_prev(void *item) const
@@ -46,12 +51,19 @@ void *AnsiBrowser::item_prev(void *item) const
         return Fl_Browser::item_prev(item);
     if (item == first_shown_)
         return nullptr;
-    if (!prev_shown_.empty()) {
-        auto link = prev_shown_.find(item);
-        if (link != prev_shown_.end())
-            return link->second;
+    return across_hidden_run(prev_shown_, item, Fl_Browser::item_prev(item));
+}
+
+// A shown line behind the last shown one joins the index.
+void AnsiBrowser::index_append_shown(void *line)
+{
+    if (last_shown_ != nullptr && Fl_Browser::item_prev(line) != last_shown_) {
+        next_shown_[last_shown_] = line;
+        prev_shown_[line] = last_shown_;
     }
-    return Fl_Browser::item_prev(item);
+    if (first_shown_ == nullptr)
+        first_shown_ = line;
+    last_shown_ = line;
 }
 
 void AnsiBrowser::add_line(const char *text)
@@ -62,14 +74,7 @@ void AnsiBrowser::add_line(const char *text)
         index_shown_lines();
         return;
     }
-    void *line = Fl_Browser::item_last();
-    if (last_shown_ != nullptr && Fl_Browser::item_prev(line) != last_shown_) {
-        next_shown_[last_shown_] = line;
-        prev_shown_[line] = last_shown_;
-    }
-    if (first_shown_ == nullptr)
-        first_shown_ = line;
-    last_shown_ = line;
+    index_append_shown(Fl_Browser::item_last());
     index_mark_current();
 }
 
@@ -140,13 +145,7 @@ void AnsiBrowser::index_shown_lines()
             continue;
         if (behind_top && top_replacement == nullptr)
             top_replacement = line;
-        if (last_shown_ != nullptr && Fl_Browser::item_prev(line) != last_shown_) {
-            next_shown_[last_shown_] = line;
-            prev_shown_[line] = last_shown_;
-        }
-        if (first_shown_ == nullptr)
-            first_shown_ = line;
-        last_shown_ = line;
+        index_append_shown(line);
     }
     if (top_line != nullptr && line_hidden(top_line) && top_replacement != nullptr)
         swapping(top_line, top_replacement);

@@ -133,9 +133,11 @@ TEST(LineVisibility, IndexedWalksShowWhatFullWalksShow)
             }
             EXPECT_EQ(pixels(indexed), pixels(full)) << c.name << ", step " << step;
             EXPECT_EQ(indexed.position(), full.position()) << c.name;
-            for (int i = 1; i <= c.lines; i++) {  // a hidden line is not on screen, whatever the toolkit says
-                if (c.shown(i))
+            // A hidden line is not on screen, whatever the toolkit's walk says of it.
+            for (int i = 1; i <= c.lines; i++) {
+                if (c.shown(i)) {
                     ASSERT_EQ(indexed.displayed(i), full.displayed(i)) << c.name << ", line " << i;
+                }
             }
         }
     }
