@@ -179,7 +179,7 @@ struct segment_run {
 void draw_segment(const char *text, const sgr_state &state, const column_format &f, const line_style &style,
                   const column_box &box, Fl_Align align, segment_run *run)
 {
-    if (run->cut)
+    if (run->cut)  // the room is 0: nothing more of the column is drawn
         return;
     fl_font(state.font, state.size);
     int w = (int)fl_width(text);
