@@ -5,9 +5,6 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Multiline_Output.H>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "client/nick_list.h"
 #include "client/server_connection.h"
 #include "colour_lines/ansi_browser.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -43,27 +41,9 @@ protected:
         chat_browser->textsize(FL_NORMAL_SIZE);
         line_channel[0] = current_channel[0] = '\0';
         mixed_view = font_large = font_medium = font_small = join_pending = 0;
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, wire), 0);
-        fcntl(wire[1], F_SETFL, O_NONBLOCK);
-        irc_connection.descriptor = wire[0];
     }
 
-    void TearDown() override
-    {
-        irc_connection.descriptor = 0;
-        close(wire[0]);
-        close(wire[1]);
-    }
-
-    std::string sent()
-    {
-        std::string bytes;
-        char chunk[512];
-        ssize_t n;
-        while ((n = read(wire[1], chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, n);
-        return bytes;
-    }
+    std::string sent() { return wire.read_all(); }
 
     // Adds one line filed under channel (empty: none).
     static void add(const char *channel, const char *text)
@@ -80,7 +60,7 @@ protected:
         return result;
     }
 
-    int wire[2];
+    WirePair wire;
 };
 
 }  // namespace
