@@ -69,7 +69,9 @@ void fuzz_client_setup()
 
 void fuzz_client_reset()
 {
+    // The program never empties the chat view; the index of shown lines must follow.
     chat_browser->clear();
+    chat_browser->index_shown_lines();
     chat_browser->textsize(FL_NORMAL_SIZE);
     user_browser->clear();
     nick_list->clear();
@@ -99,8 +101,10 @@ int wire_open(int type)
         fuzz_fail("socketpair", strerror(errno));
     set_nonblocking(ends[0]);
     set_nonblocking(ends[1]);
+    // What a new connect does to the receive side.
     irc_connection.descriptor = ends[0];
     irc_connection.fill_count = 0;
+    irc_connection.skipping_line = false;
     wire_peer = ends[1];
     return wire_peer;
 }
@@ -133,16 +137,18 @@ void check_wire_line(const char *line, size_t length)
         fuzz_fail("NUL in a sent line", text);
 }
 
-void wire_check_packets()
+std::vector<std::string> wire_check_packets()
 {
+    std::vector<std::string> packets;
     char packet[4096];
     for (;;) {
         ssize_t got = recv(wire_peer, packet, sizeof packet, MSG_DONTWAIT | MSG_TRUNC);
         if (got < 0)
-            return;
+            return packets;
         if (static_cast<size_t>(got) > sizeof packet)
             fuzz_fail("send far longer than a line", std::string(packet, sizeof packet));
         check_wire_line(packet, static_cast<size_t>(got));
+        packets.emplace_back(packet, static_cast<size_t>(got));
     }
 }
 

@@ -28,8 +28,9 @@ int wire_open(int type);
 void wire_close();
 extern int wire_peer;
 
-// Reads every packet waiting on the peer end and checks each is one well-formed line.
-void wire_check_packets();
+// Reads every packet waiting on the peer end, checks each is one well-formed line and
+// returns them.
+std::vector<std::string> wire_check_packets();
 // Reads the byte stream waiting on the peer end into pending and checks each complete
 // line; when whole_sends, nothing may be left without its LF.
 void wire_check_stream(std::string &pending, bool whole_sends);

@@ -34,11 +34,18 @@ static void handle_next_line()
     memcpy(line, text, length);
     line[length] = '\0';
     int first_new = chat_browser->size() + 1;
+    bool ping = strncmp(line, "PING", 4) == 0;
+    bool dropped = !ping && line[0] != ':' && strchr(line, ':') == nullptr;
     handle_server_line(line);
     free(line);
-    wire_check_packets();
+    std::vector<std::string> sent = wire_check_packets();
     check_chat_lines(first_new);
     check_client_state();
+    // Every PING is answered with one PONG; a line without prefix and colon is dropped.
+    if (ping && (sent.size() != 1 || sent[0].compare(0, 6, "PONG :") != 0))
+        fuzz_fail("PING not answered with exactly one PONG", text);
+    if (dropped && (!sent.empty() || chat_browser->size() >= first_new))
+        fuzz_fail("a line without prefix and colon was not dropped", text);
 }
 
 static const char *answer_prompt(const char *text)
