@@ -49,6 +49,7 @@ wait_for(predicate, timeout, message): polls; every wait raises RigError with a 
 message when its time is up.
 """
 
+import fcntl
 import os
 import re
 import select
@@ -385,10 +386,26 @@ class Rig:
 
     # Client
 
+    def _claim_display(self):
+        """A display number that no other rig holds. Xvfb's own pick (-displayfd alone) takes
+        the lock files of X servers in other pid namespaces for stale, so parallel tests all
+        got :0 and broke each other's keymap; a lock on a file in the shared /tmp does not."""
+        for number in range(100, 1000):
+            fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
+            try:
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                os.close(fd)
+                continue
+            self.display_lock = fd  # released when the test process ends
+            return number
+        raise RigError("no free display number")
+
     def _start_display(self):
         read_end, write_end = os.pipe()
         self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", ":%d" % self._claim_display(), "-displayfd", str(write_end),
+             "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
             pass_fds=[write_end], stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)
