@@ -19,12 +19,13 @@ CHAT_VIEW = (3, 58, 559, 394)
 USER_LIST = (573, 36, 124, 252)
 
 
-def ink_rows(rig, shot, box):
-    """Per pixel row of a main-window box: whether any pixel differs from the background."""
+def ink_rows(rig, box):
+    """Per pixel row of a main-window box on the screen now: whether any pixel differs
+    from the box's background."""
     ox, oy = rig.geometry[0], rig.geometry[1]
     x, y, width, height = box
-    raw = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (width, height, ox + x, oy + y),
-                          "-depth", "8", "rgb:-"], capture_output=True, check=True, timeout=20).stdout
+    raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, ox + x, oy + y),
+                          "-depth", "8", "rgb:-"], env=rig.env(), capture_output=True, check=True, timeout=20).stdout
     stride = width * 3
     rows = [raw[i:i + stride] for i in range(0, len(raw), stride)]
     counts = {}
@@ -35,15 +36,15 @@ def ink_rows(rig, shot, box):
     return [any(row[i:i + 3] != background for i in range(0, stride, 3)) for row in rows]
 
 
-def text_lines(rig, box, name):
-    """How many lines of text a list shows: runs of rows with ink, in a fresh screenshot."""
-    rows = ink_rows(rig, rig.screenshot(name), box)
+def text_lines(rig, box):
+    """How many lines of text a list shows: runs of rows with ink."""
+    rows = ink_rows(rig, box)
     return sum(1 for i, ink in enumerate(rows) if ink and (i == 0 or not rows[i - 1]))
 
 
 def wait_lines(rig, box, count, what):
-    return wait_for(lambda: text_lines(rig, box, "chat-poll") == count, 10,
-                    "%s never showed %d lines (it shows %d)" % (what, count, text_lines(rig, box, "chat-poll")))
+    return wait_for(lambda: text_lines(rig, box) == count, 10,
+                    "%s never showed %d lines (it shows %d)" % (what, count, text_lines(rig, box)))
 
 
 def prompts(rig):
@@ -77,7 +78,7 @@ class Chat(unittest.TestCase):
             rig.key("Return")
             alice.expect(r"^:tollix!\S+ PRIVMSG #test :hello from tollix$")
             rig.wait_wire(r"\nPRIVMSG #test :hello from tollix\n")
-            shown = text_lines(rig, CHAT_VIEW, "chat-before-message")
+            shown = text_lines(rig, CHAT_VIEW)
 
             alice.send("PRIVMSG #test :hi there tollix")
             rig.wait_log(r"SERVER> :alice!\S+ PRIVMSG #test :hi there tollix\n")
@@ -90,12 +91,12 @@ class Chat(unittest.TestCase):
                          r"\d\d:\d\d:\d\d \d{4} \x01$")
 
             # A nick change keeps two lines but changes the first; a part leaves one.
-            before = ink_rows(rig, rig.screenshot("chat-before-nick"), USER_LIST)
+            before = ink_rows(rig, USER_LIST)
             alice.send("NICK anna")
             rig.wait_log(r"SERVER> :alice!\S+ NICK :?anna\n")
-            wait_for(lambda: ink_rows(rig, rig.screenshot("chat-poll"), USER_LIST) != before, 10,
+            wait_for(lambda: ink_rows(rig, USER_LIST) != before, 10,
                      "the user list did not change after the NICK")
-            self.assertEqual(text_lines(rig, USER_LIST, "chat-after-nick"), 2)
+            self.assertEqual(text_lines(rig, USER_LIST), 2)
             anna = alice
             anna.send("PART #test")
             rig.wait_log(r"SERVER> :anna!\S+ PART #test")
