@@ -11,6 +11,8 @@ public:
 
     // Fl_Browser::add with no data, keeping the index of shown lines up to date.
     void add_line(const char *text);
+    // Fl_Browser::clear, and the index of shown lines with it.
+    void clear();
     // Fl_Browser::hide(int) and show(int) without the walk from the top line that asks
     // whether the line is on screen; the widget is redrawn instead.
     void hide_line(int line);

@@ -78,6 +78,12 @@ void AnsiBrowser::add_line(const char *text)
     index_mark_current();
 }
 
+void AnsiBrowser::clear()
+{
+    Fl_Browser::clear();
+    index_shown_lines();
+}
+
 // The last shown line is now hidden: the shown line before it becomes the last.
 void AnsiBrowser::index_drop_last_shown()
 {
