@@ -134,6 +134,15 @@ def main():
     write("server_line", "session", session)
     write("server_line", "numeric-replies", b"\n".join(registration) + b"\n")
     write("server_line", "channel-traffic", b"\n".join(channel) + b"\n")
+    # The user's join, and picks in the user list and the channel list, among the lines.
+    with_picks = []
+    for line in lines:
+        if line.startswith(b":tollix!") and b" JOIN " in line:
+            with_picks.append(b"/join #test")
+        with_picks.append(line)
+        if b" 366 " in line:
+            with_picks += [b"\x7fu1", b"\x7fu2", b"\x7fc2", b"\x7fc1"]
+    write("server_line", "session-with-picks", b"\n".join(with_picks) + b"\n")
     # As the server sends them: CR LF; the first byte picks the read sizes.
     wire = b"\r\n".join(lines) + b"\r\n"
     write("receive", "session-small-reads", b"\x00" + wire)

@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary server lines into handle_server_line, the client's state kept
-// from line to line, the prompt answered in turn while later lines keep arriving.
+// from line to line, the prompt answered in turn while later lines keep arriving, and the
+// user's commands and list picks in between.
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -7,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "client/actions.h"
 #include "client/chat_view.h"
+#include "client/command.h"
 #include "client/main_window.h"
 #include "client/server_connection.h"
 #include "client/server_line.h"
+#include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -25,9 +29,38 @@ static size_t next_line;
 static int prompt_open;
 static unsigned prompt_turn;
 
+// The user's part, interleaved with the server's: "\x7f" and a letter and a line number
+// picks a line of the channel list ("c") or the user list ("u", then the user actions).
+static void user_action(const char *text)
+{
+    int line = str_to_int(text + 2);
+    if (text[1] == 'c') {
+        channel_browser->select(line);
+        channel_select_cb(channel_browser, nullptr);
+    } else if (text[1] == 'u') {
+        user_browser->select(line);
+        whois_cb(nullptr, nullptr);
+        ctcp_version_cb(nullptr, nullptr);
+        kick_cb(nullptr, nullptr);
+        op_cb(nullptr, nullptr);
+    }
+}
+
 static void handle_next_line()
 {
     const char *text = lines[next_line++].c_str();
+    // A line that begins with "/" is a command the user typed, "\x7f" a pick in a list.
+    if (text[0] == '/' || text[0] == '\x7f') {
+        int first_new = chat_browser->size() + 1;
+        if (text[0] == '/')
+            handle_command(text);
+        else
+            user_action(text);
+        wire_check_packets();
+        check_chat_lines(first_new);
+        check_client_state();
+        return;
+    }
     size_t length = strnlen(text, LINE_MAX);
     // Exactly as long as the line, so a read past its end is caught.
     char *line = static_cast<char *>(malloc(length + 1));
