@@ -1,0 +1,41 @@
+// Faults the fuzz targets found, each replayed in the smallest form that showed it.
+#include <gtest/gtest.h>
+#include <FL/Fl.H>
+#include <FL/Fl_Image_Surface.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include "colour_lines/ansi_browser.h"
+
+// A list emptied after lines were hidden kept its index of shown lines, known only by the
+// list's size and last line; refilled to the same size, the last line's record at the same
+// address (freed records are handed out again) passed for indexed, and walks followed
+// links into freed lines.
+TEST(FuzzRegressions, EmptiedListForgetsItsShownLines)
+{
+    fl_open_display();
+    Fl_Window window(400, 200);
+    AnsiBrowser view(0, 0, 400, 200);
+    window.end();
+    for (int round = 0; round < 20; round++) {
+        for (int i = 1; i <= 8; i++) {
+            view.add_line(i % 3 ? "hidden" : "shown");
+            if (i % 3)
+                view.hide_line(view.size());
+        }
+        view.index_shown_lines();
+        view.clear();
+        for (int i = 1; i <= 8; i++)
+            view.add("refilled");
+        view.make_visible(view.size());
+        Fl_Image_Surface surface(400, 200);
+        surface.set_current();
+        surface.draw(&window);
+        Fl_Display_Device::display_device()->set_current();
+        int walked = 0;
+        for (int i = 1; i <= view.size(); i++)
+            walked += view.displayed(i) ? 1 : 0;
+        ASSERT_GT(walked, 0) << "round " << round;
+        view.clear();
+    }
+}
