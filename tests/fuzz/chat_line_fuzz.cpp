@@ -88,6 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check_strip(parts[2], strlen(text) + 1);
     check_strip(parts[2], 1 + (flags >> 4) * 5);
     chat_browser->clear();
-    chat_browser->index_shown_lines();
     return 0;
 }

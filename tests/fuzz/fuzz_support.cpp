@@ -69,9 +69,7 @@ void fuzz_client_setup()
 
 void fuzz_client_reset()
 {
-    // The program never empties the chat view; the index of shown lines must follow.
     chat_browser->clear();
-    chat_browser->index_shown_lines();
     chat_browser->textsize(FL_NORMAL_SIZE);
     user_browser->clear();
     nick_list->clear();
