@@ -389,7 +389,9 @@ class Rig:
     def _claim_display(self):
         """A display number that no other rig holds. Xvfb's own pick (-displayfd alone) takes
         the lock files of X servers in other pid namespaces for stale, so parallel tests all
-        got :0 and broke each other's keymap; a lock on a file in the shared /tmp does not."""
+        got :0 and broke each other's keymap; a lock on a file in the shared /tmp does not.
+        Xvfb runs with -nolock: a killed one leaves its lock file, whose pid is often alive
+        in the next test's pid namespace, and Xvfb would refuse that display."""
         for number in range(100, 1000):
             fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
             try:
@@ -404,7 +406,7 @@ class Rig:
     def _start_display(self):
         read_end, write_end = os.pipe()
         self.processes.append(subprocess.Popen(
-            ["Xvfb", ":%d" % self._claim_display(), "-displayfd", str(write_end),
+            ["Xvfb", ":%d" % self._claim_display(), "-nolock", "-displayfd", str(write_end),
              "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
             pass_fds=[write_end], stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
