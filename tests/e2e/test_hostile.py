@@ -96,7 +96,15 @@ def check_wire(wire):
     for line in wire[:-1].split(b"\n"):
         assert len(line) <= WIRE_TEXT_MAX, "a line of %d bytes was sent" % len(line)
         assert WELL_FORMED.fullmatch(line), "a malformed line was sent: %r" % line[:120]
-        assert not line.startswith(b"PRIVMSG pm"), "a private message was answered unasked"
+        assert not line.startswith((b"PRIVMSG pm", b"PRIVMSG @F40")), \
+            "a private message was answered unasked"
+
+
+def join(rig, channel):
+    rig.click(100, 480)
+    rig.type("/join " + channel)
+    rig.key("Return")
+    rig.wait_wire(r"JOIN %s\n" % channel)
 
 
 def close_prompt(rig):
@@ -118,23 +126,21 @@ def main():
         rig.wait_window()
         send = rig.inject
         send(":srv 001 tollix :Welcome\r\n")
-        rig.click(100, 480)
-        rig.type("/join #x")
-        rig.key("Return")
-        rig.wait_wire(r"JOIN #x\n")
-
-        send("\r\n".join(names_flood() + long_channels()) + "\r\n")
-        rig.click(100, 480)
-        rig.type("/join #y")
-        rig.key("Return")
-        rig.wait_wire(r"JOIN #y\n")
-        # Makes a format code the current channel, and so a line of the channel list.
+        # Each join leaves a join pending, so the next 366 adds the current channel (as the
+        # names reply before it set it) to the channel list.
+        join(rig, "#x")
+        send("\r\n".join(names_flood()) + "\r\n")
+        join(rig, "#y")
+        send("\r\n".join(long_channels()) + "\r\n")
+        join(rig, "#z")
         send(":srv 353 tollix = @S100000 :@F40\r\n:srv 366 tollix @S100000 :End\r\n")
         send("\r\n".join(format_code_lines()) + "\r\n")
         send(odd_lines())
         send("\r\n".join(truncated_lines()) + "\r\n")
+        # The first, whose prompt opens, from a format-code nick with symbols in its text.
+        send(":@F40!user@host PRIVMSG tollix :@S100000 @+9-> @C999999 @B-1\r\n")
         send("".join(PEER.replace("peer", "pm%d" % i) + "PRIVMSG tollix :private %d\r\n" % i
-                     for i in range(500)))
+                     for i in range(499)))
         rig.wait_window("")  # the prompt of the first private message
         send("PING :final\r\n")
         rig.wait_wire(r"PONG :final\n", timeout=30)
