@@ -148,6 +148,7 @@ def main():
         assert rig.alive(), "the client ended: %s" % rig.stderr()[-2000:]
         assert any(name == "Tollix 1.0" for _, name, _ in rig.windows()), "the window is gone"
         check_wire(rig.wire())
+        assert b"\nPONG :\n" in rig.wire(), "a PING with nothing after it was not answered"
         assert not SANITIZER_REPORT.search(rig.stderr()), rig.stderr()[-3000:]
         rig.screenshot("hostile")
 
