@@ -25,8 +25,9 @@ enum { IRC_PORT = 6667 };
 enum { POOL_LINES = 1000 };
 /* Bytes of client traffic kept while looking for the next LF. */
 enum { READ_BUFFER_SIZE = 4096 };
-/* A client that does not answer within this many seconds counts as failed. */
-enum { ANSWER_TIMEOUT_S = 600 };
+/* A client that does not answer within this many seconds counts as failed: the first PING
+   comes right after start-up, the last one after the whole flood. */
+enum { READY_TIMEOUT_S = 30, ANSWER_TIMEOUT_S = 600 };
 /* Lines sent to the channel in view on the hidden-line road, before the flood. */
 enum { VIEW_LINES = 5 };
 
@@ -46,9 +47,13 @@ double now_seconds(void)
     return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
+static pid_t client_pid;  /* the client under test, ended with a failed run */
+
 static void fail(const char *message)
 {
     fprintf(stderr, "flood_server: %s\n", message);
+    if (client_pid > 0)
+        kill(client_pid, SIGKILL);
     exit(2);
 }
 
@@ -104,11 +109,11 @@ static void *read_client(void *arg)
 }
 
 /* Waits until *slot is set; 0 when the client closed or the time ran out. */
-static double wait_pong(double *slot)
+static double wait_pong(double *slot, int timeout_s)
 {
     struct timespec until;
     clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_sec += ANSWER_TIMEOUT_S;
+    until.tv_sec += timeout_s;
     pthread_mutex_lock(&pongs.lock);
     while (*slot == 0 && !pongs.closed)
         if (pthread_cond_timedwait(&pongs.changed, &pongs.lock, &until) == ETIMEDOUT)
@@ -270,6 +275,7 @@ int main(int argc, char **argv)
     flood_pool_build(&pool, POOL_LINES, "#flood");
     int listener = listen_socket();
     pid_t client = start_client(argv + optind);
+    client_pid = client;
     int fd = accept(listener, NULL, NULL);
     if (fd < 0)
         fail("accept failed");
@@ -289,7 +295,7 @@ int main(int argc, char **argv)
     for (int i = 0; hidden && i < VIEW_LINES; i++)
         send_text(fd, ":user%02d!~u@flood.test PRIVMSG #view :a quiet line %d\r\n", i, i + 1);
     send_text(fd, "PING :ready\r\n");
-    if (wait_pong(&pongs.ready) == 0)
+    if (wait_pong(&pongs.ready, READY_TIMEOUT_S) == 0)
         fail("no PONG :ready");
     double cpu_ready;
     long peak_ready;
@@ -305,8 +311,8 @@ int main(int argc, char **argv)
     send_all(fd, FLOOD_LAST_LINE, strlen(FLOOD_LAST_LINE));
     send_text(fd, "PING :done\r\n");
     double sent = now_seconds();
-    double half = wait_pong(&pongs.half);
-    double done = wait_pong(&pongs.done);
+    double half = wait_pong(&pongs.half, ANSWER_TIMEOUT_S);
+    double done = wait_pong(&pongs.done, ANSWER_TIMEOUT_S);
     if (half == 0 || done == 0)
         fail("the client did not answer PING :half and PING :done");
     double cpu;

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Floods the client and the bare reader alternately in a private network namespace under Xvfb
-# and prints the table of medians.
+# Floods the client and the bare reader alternately in a private network namespace under its own
+# Xvfb and prints the table of medians.
 # Usage: bench/flood/run.sh [--build DIR] [--smoke] [--runs R] [--sizes N,N] [--roads view,hidden]
 #   --build DIR  use an existing build (nothing is built); default: a Release build in build-bench
 #   --smoke      10,000 lines, one run per road: checks that the flood is handled, not its speed
@@ -27,5 +27,5 @@ fi
 rm -f "$log"
 build=$(cd "$build" && pwd)
 mkdir -p tests/artefacts
-exec tests/e2e/in_netns.sh tests/with_xvfb.sh python3 bench/flood/flood.py --build "$build" \
+exec tests/e2e/in_netns.sh python3 bench/flood/flood.py --build "$build" \
   --shots "$(pwd)/tests/artefacts" "${args[@]}"
