@@ -181,6 +181,8 @@ void check_chat_lines(int first_line)
             fuzz_fail("chat line without exactly one TAB", text);
         if (length > CHAT_LINE_MAX)
             fuzz_fail("chat line longer than 999 characters", text);
+        if (strlen(tab + 1) >= NAME_SIZE)
+            fuzz_fail("channel column longer than a channel name", text);
     }
 }
 

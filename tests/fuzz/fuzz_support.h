@@ -37,7 +37,8 @@ void wire_check_stream(std::string &pending, bool whole_sends);
 // One line as the client may send it: 1 to 512 bytes, one LF at the end, no CR or NUL.
 void check_wire_line(const char *line, size_t length);
 
-// Chat lines from first_line on: exactly one TAB, at most 999 characters.
+// Chat lines from first_line on: exactly one TAB, at most 999 characters, a channel
+// column of at most 63.
 void check_chat_lines(int first_line);
 // The shared buffers are terminated within their size, the user list within its bounds,
 // and the channel list still begins with the server pseudo-channel.
