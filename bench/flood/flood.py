@@ -78,7 +78,10 @@ def table_row(road, lines, reader, results, bare_seconds):
            f"{median(results, 'cpu'):.2f}", f"{peak_mib:.1f}",
            f"{peak_mib * 1024 * 1024 / lines:.0f}", f"{halves:.2f}",
            f"{median(results, 'ping_half') * 1000:.0f}"]
-    if reader == "tollix":
+    if reader == "tollix" and road == "hidden":
+        # The hidden flood changes nothing on screen: neither redraws nor a last line to see.
+        row += ["-", "-", f"{seconds / bare_seconds:.0f}x"]
+    elif reader == "tollix":
         finals = ",".join(sorted({r.get("final_line", "-") for r in results}))
         row += [f"{median(results, 'redraws_per_s'):.1f}", finals, f"{seconds / bare_seconds:.0f}x"]
     else:
