@@ -19,6 +19,7 @@
 #include "client/chat_view.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
+#include "client/numeric_reply.h"
 #include "client/options.h"
 #include "client/server_connection.h"
 #include "client/server_line.h"
@@ -81,6 +82,7 @@ void fuzz_client_reset()
     selected_nick[0] = '\0';
     str_copy(my_nick, "tollix", sizeof my_nick);
     join_pending = 0;
+    numeric_registration_reset();
     mixed_view = 0;
     font_large = font_medium = font_small = 0;
     log_traffic = 0;
