@@ -9,9 +9,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -219,9 +221,32 @@ int ServerConnection::receive()
     return 0;
 }
 
-void socket_ready_cb(int, void *data)
+// True when a read would not block: data, the end of the stream or an error is waiting.
+static bool data_waiting(int descriptor)
 {
-    static_cast<ServerConnection *>(data)->receive();
+    struct pollfd ready = {descriptor, POLLIN, 0};
+    return poll(&ready, 1, 0) > 0;
+}
+
+static double monotonic_seconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+// The toolkit redraws once per pass of its loop and one read holds about 20 lines, so the
+// callback reads on while data waits, for at most READ_PASS_SECONDS, before it lets a redraw in.
+void socket_ready_cb(int descriptor, void *data)
+{
+    ServerConnection *connection = static_cast<ServerConnection *>(data);
+    double give_up = monotonic_seconds() + READ_PASS_SECONDS;
+    for (;;) {
+        if (connection->receive() != 0 || connection->descriptor != descriptor)
+            return;  // a failure was reported, or the connection ended
+        if (!data_waiting(descriptor) || monotonic_seconds() >= give_up)
+            return;
+    }
 }
 
 int login(const char *server, unsigned short port, const char *nick)

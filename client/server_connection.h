@@ -7,6 +7,9 @@
 constexpr size_t RECEIVE_BUFFER_SIZE = 2048;
 // The send buffer of the printf-style send: 1023 characters and the NUL.
 constexpr size_t SEND_BUFFER_SIZE = 1024;
+// How long the descriptor callback reads on while data waits before the event loop may
+// redraw: a flood is read in few passes, and the window still redrawn several times a second.
+constexpr double READ_PASS_SECONDS = 0.02;
 // IRC servers refuse lines over 512 bytes with CR LF: 510 characters and the LF go out.
 constexpr size_t SEND_LINE_MAX = 510;
 
