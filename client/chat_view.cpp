@@ -85,16 +85,26 @@ struct LineWriter {
         length += count;
     }
 
-    void put_sgr(int number)
+    // ESC, "[", the digits and "m", written by hand: this runs for every code of every line,
+    // and snprintf was the costliest step of a chat line.
+    void put_sgr(unsigned number)
     {
-        char sequence[SGR_SIZE];
-        int count = snprintf(sequence, sizeof sequence, "\x1b[%dm", number);
+        char digits[SGR_SIZE];
+        size_t digit_count = 0;
+        do {
+            digits[digit_count++] = (char)('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        size_t count = digit_count + 3;
         if (full || length + count > limit) {
             full = true;
             return;
         }
-        memcpy(out + length, sequence, count);
-        length += count;
+        out[length++] = '\x1b';
+        out[length++] = '[';
+        while (digit_count > 0)
+            out[length++] = digits[--digit_count];
+        out[length++] = 'm';
     }
 };
 
