@@ -20,11 +20,8 @@ size_t str_copy_n(char *dst, const char *src, size_t n, size_t size)
 {
     if (size == 0)
         return 0;
-    size_t copied = 0;
-    while (copied < n && copied < size - 1 && src[copied] != '\0') {
-        dst[copied] = src[copied];
-        copied++;
-    }
+    size_t copied = strnlen(src, n < size - 1 ? n : size - 1);
+    memcpy(dst, src, copied);
     dst[copied] = '\0';
     return copied;
 }
