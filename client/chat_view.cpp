@@ -234,11 +234,12 @@ void add_chat_line(const char *text)
     apply_font_flags();
     char line[CHAT_LINE_SIZE];
     build_chat_line(text, line_channel, line);
-    chat_browser->add_line(line);
-    if (chat_line_shown(line_channel, current_channel, mixed_view))
+    if (chat_line_shown(line_channel, current_channel, mixed_view)) {
+        chat_browser->add_line(line);
         chat_browser->scroll_to_bottom();
-    else
-        chat_browser->hide_line(chat_browser->size());
+    } else {
+        chat_browser->add_hidden_line(line);
+    }
     line_channel[0] = '\0';
 }
 

@@ -11,6 +11,9 @@ public:
 
     // Fl_Browser::add with no data, keeping the index of shown lines up to date.
     void add_line(const char *text);
+    // add_line and hide_line of the new line in one step: a line that is never shown changes
+    // neither the index of shown lines nor the drawing.
+    void add_hidden_line(const char *text);
     // Fl_Browser::clear, and the index of shown lines with it.
     void clear();
     // Fl_Browser::hide(int) and show(int) without the walk from the top line that asks

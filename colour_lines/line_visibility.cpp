@@ -78,6 +78,19 @@ void AnsiBrowser::add_line(const char *text)
     index_mark_current();
 }
 
+void AnsiBrowser::add_hidden_line(const char *text)
+{
+    bool in_use = index_in_use();
+    add(text, nullptr);
+    walk_cut_ = true;
+    Fl_Browser::hide(size());
+    walk_cut_ = false;
+    if (in_use)
+        index_mark_current();
+    else
+        index_shown_lines();
+}
+
 void AnsiBrowser::clear()
 {
     Fl_Browser::clear();
