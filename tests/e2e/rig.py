@@ -411,8 +411,17 @@ class Rig:
             pass_fds=[write_end], stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         os.close(write_end)
-        ready, _, _ = select.select([read_end], [], [], 15)
-        number = os.read(read_end, 64).decode().strip() if ready else ""
+        # Xvfb writes the number and its LF in two writes and ends itself when the second
+        # fails: the pipe stays open until the LF has arrived.
+        reply = b""
+        deadline = time.time() + 15
+        while not reply.endswith(b"\n") and time.time() < deadline:
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.time()))
+            chunk = os.read(read_end, 64) if ready else b""
+            if not chunk:
+                break
+            reply += chunk
+        number = reply.decode().strip()
         os.close(read_end)
         if not number:
             raise RigError("Xvfb did not start")
