@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes from the server over a socket pair, delivered in read sizes
-// chosen by the input, through the real receive path into the line handler; a private
-// message's prompt runs a nested receive as the modal prompt's event loop does.
+// chosen by the input, through the descriptor callback and the receive path into the line
+// handler; a private message's prompt runs a nested callback as the modal prompt's loop does.
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -63,7 +63,7 @@ static void receive_once()
 {
     int descriptor = irc_connection.descriptor;
     int first_new = chat_browser->size() + 1;
-    irc_connection.receive();
+    socket_ready_cb(descriptor, &irc_connection);
     if (irc_connection.descriptor != descriptor)
         fuzz_fail("the connection ended on bytes from the server", "");
     wire_check_stream(sent, true);
