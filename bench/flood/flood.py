@@ -3,48 +3,24 @@
 Runs inside the private network namespace and Xvfb that bench/flood/run.sh sets up.
 """
 import argparse
-import fcntl
 import os
-import select
 import statistics
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+import rig  # noqa: E402
+
 # One run may take this long before it counts as hung (the server's own limit is 600 s).
 RUN_TIMEOUT_S = 900
 
 
-def claim_display():
-    """A display number no other run holds, locked in the shared /tmp as the e2e rig does:
-    Xvfb's own pick takes the lock files of X servers in other pid namespaces for stale."""
-    for number in range(100, 1000):
-        fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
-        try:
-            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        except OSError:
-            os.close(fd)
-            continue
-        return number, fd  # the lock lasts as long as this process
-    raise RuntimeError("no free display number")
-
-
 def start_display():
-    number, _ = claim_display()
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", ":%d" % number, "-nolock", "-displayfd", str(write_end), "-screen", "0",
-         "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], 15)
-    started = os.read(read_end, 64).decode().strip() if ready else ""
-    os.close(read_end)
-    if not started:
-        raise RuntimeError("Xvfb did not start")
-    os.environ["DISPLAY"] = ":" + started
-    return server
+    """The e2e rig's private Xvfb, on a display number locked against parallel runs."""
+    server, display, lock = rig.start_xvfb()
+    os.environ["DISPLAY"] = display
+    return server, lock
 
 
 def run_once(build, reader, lines, road, shot):
@@ -108,7 +84,7 @@ def main():
                         help="one run each; fail only when a run does not finish or misdraws")
     parser.add_argument("--shots", default="", help="folder for the client's last frames")
     args = parser.parse_args()
-    display = start_display()
+    display, _lock = start_display()
     try:
         return run_all(args)
     finally:

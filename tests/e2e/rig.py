@@ -283,6 +283,52 @@ class Peer:
             pass
 
 
+def claim_display():
+    """A display number that no other run holds, and the open file whose lock keeps it until
+    the process ends. Xvfb's own pick (-displayfd alone) takes the lock files of X servers in
+    other pid namespaces for stale, so parallel tests all got :0 and broke each other's
+    keymap; a lock on a file in the shared /tmp does not."""
+    for number in range(100, 1000):
+        fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            os.close(fd)
+            continue
+        return number, fd
+    raise RigError("no free display number")
+
+
+def start_xvfb():
+    """A private Xvfb: returns its process, its DISPLAY value and the display's lock.
+    Xvfb runs with -nolock: a killed one leaves its lock file, whose pid is often alive in
+    the next test's pid namespace, and Xvfb would refuse that display."""
+    number, lock = claim_display()
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", ":%d" % number, "-nolock", "-displayfd", str(write_end),
+         "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=[write_end], stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    # Xvfb writes the number and its LF in two writes and ends itself when the second
+    # fails: the pipe stays open until the LF has arrived.
+    reply = b""
+    deadline = time.time() + 15
+    while not reply.endswith(b"\n") and time.time() < deadline:
+        ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.time()))
+        chunk = os.read(read_end, 64) if ready else b""
+        if not chunk:
+            break
+        reply += chunk
+    os.close(read_end)
+    number = reply.decode().strip()
+    if not number:
+        server.kill()
+        raise RigError("Xvfb did not start")
+    return server, ":" + number, lock
+
+
 class Rig:
     def __init__(self, tollix_path):
         self.tollix = os.path.abspath(tollix_path)
@@ -386,46 +432,9 @@ class Rig:
 
     # Client
 
-    def _claim_display(self):
-        """A display number that no other rig holds. Xvfb's own pick (-displayfd alone) takes
-        the lock files of X servers in other pid namespaces for stale, so parallel tests all
-        got :0 and broke each other's keymap; a lock on a file in the shared /tmp does not.
-        Xvfb runs with -nolock: a killed one leaves its lock file, whose pid is often alive
-        in the next test's pid namespace, and Xvfb would refuse that display."""
-        for number in range(100, 1000):
-            fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
-            try:
-                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-            except OSError:
-                os.close(fd)
-                continue
-            self.display_lock = fd  # released when the test process ends
-            return number
-        raise RigError("no free display number")
-
     def _start_display(self):
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ["Xvfb", ":%d" % self._claim_display(), "-nolock", "-displayfd", str(write_end),
-             "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        os.close(write_end)
-        # Xvfb writes the number and its LF in two writes and ends itself when the second
-        # fails: the pipe stays open until the LF has arrived.
-        reply = b""
-        deadline = time.time() + 15
-        while not reply.endswith(b"\n") and time.time() < deadline:
-            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.time()))
-            chunk = os.read(read_end, 64) if ready else b""
-            if not chunk:
-                break
-            reply += chunk
-        number = reply.decode().strip()
-        os.close(read_end)
-        if not number:
-            raise RigError("Xvfb did not start")
-        self.display = ":" + number
+        server, self.display, self.display_lock = start_xvfb()
+        self.processes.append(server)
 
     def env(self):
         env = dict(os.environ)
