@@ -116,7 +116,20 @@ DRAWN_LINES = [
 ]
 
 
+def write_hostile_seeds():
+    """The hostile-server test's lines, the names storm cut so each seed stays under the
+    targets' 12000-byte inputs: the over-long and broken lines apart from the rest."""
+    import test_hostile as hostile
+    lines = (hostile.names_flood()[:1] + hostile.long_channels() + hostile.format_code_lines()
+             + hostile.truncated_lines())
+    data = "\r\n".join(line[:1000] for line in lines).encode("latin-1") + b"\r\n"
+    for name, seed in (("hostile-lines", data[:11999]), ("hostile-odd", hostile.odd_lines())):
+        write("server_line", name, seed)
+        write("receive", name, b"\x03" + seed)
+
+
 def write_seeds():
+    write_hostile_seeds()
     write("command", "session", "\0".join(COMMANDS).encode("latin-1"))
     for i, (flags, channel, current, text) in enumerate(CHAT_LINES):
         data = bytes([flags]) + "\0".join([channel, current, text]).encode("latin-1")
