@@ -68,12 +68,19 @@ ARTEFACTS = os.environ.get(
     "TOLLIX_ARTEFACTS", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "artefacts"))
 
 
+# Every wait's allowance is stretched by this much: the sanitizer build on a loaded machine
+# starts and draws several times slower than a plain build on a quiet one. No test waits for
+# something that must not happen, so a passing run takes no longer for it.
+SLOWDOWN = 3
+
+
 class RigError(AssertionError):
     pass
 
 
 def wait_for(predicate, timeout, message):
     """Returns the first true value of predicate(), polled until timeout seconds pass."""
+    timeout *= SLOWDOWN
     deadline = time.monotonic() + timeout
     delay = 0.01
     while True:
