@@ -41,7 +41,7 @@ const LineCase LINE_CASES[] = {
     {"own nick in other case counts as a channel", ":bob!u@h PRIVMSG TOLLIX :hi", "", {"<bob> hi\n\tTOLLIX"}},
     {"message without text", ":bob!u@h PRIVMSG #c", "", {"<bob> \n\t#c"}},
     {"long sender and target are cut", ":" + std::string(150, 'n') + "!u@h PRIVMSG #" + std::string(200, 'c') + " :x",
-     "", {"<" + std::string(99, 'n') + "> x\n\t#" + std::string(62, 'c')}},
+     "", {"<" + std::string(63, 'n') + "> x\n\t#" + std::string(62, 'c')}},
     {"ctcp VERSION", ":bob!u@h PRIVMSG tollix :\x01VERSION\x01", "NOTICE bob :\x01 VERSION Tollix 1.0 DOS \x01\n",
      {"@C4[ctcp VERSION from bob] reply sent...\ttollix"}},
     {"ctcp version in lower case", ":bob!u@h PRIVMSG tollix :\x01version\x01", "", {"[ctcp(bob)] version\n\ttollix"}},
@@ -54,9 +54,11 @@ const LineCase LINE_CASES[] = {
      {"@C4[ctcp ACTION from bob ] reply sent...\t#c"}},
     {"other ctcp to a channel", ":bob!u@h PRIVMSG #c :\x01PING 12\x01", "", {"[ctcp(bob)] PING 12\n\t#c"}},
     {"notice from a user", ":bob!u@h NOTICE tollix :psst", "", {s("[notice(bob)] psst\n") + SERVER}},
-    {"join of another user", ":alice!u@h JOIN #c", "", {s("@C88alice enters  #c.\n") + SERVER}, "alice bob carl"},
-    {"join with a colon", ":alice!u@h JOIN :#c", "", {s("@C88alice enters  :#c.\n") + SERVER}, "alice bob carl"},
-    {"a word beginning with JOIN", ":alice!u@h JOINED #c", "", {s("@C88alice enters ED #c.\n") + SERVER},
+    {"join of another user", ":alice!u@h JOIN #c", "", {s("@C88alice enters #c.\n") + SERVER}, "alice bob carl"},
+    {"join with a colon", ":alice!u@h JOIN :#c", "", {s("@C88alice enters #c.\n") + SERVER}, "alice bob carl"},
+    {"extended join: its parameters joined", ":alice!u@h JOIN #c acct :Alice A", "",
+     {s("@C88alice enters #c acct Alice A.\n") + SERVER}, "alice bob carl"},
+    {"a word beginning with JOIN", ":alice!u@h JOINED #c", "", {s("@C88alice enters #c.\n") + SERVER},
      "alice bob carl"},
     {"own join shows nothing", ":tollix!u@h JOIN #c", "", {}},
     {"kick of another user keeps the reason's colon", ":op!u@h KICK #c bob :bye now", "",
@@ -64,13 +66,14 @@ const LineCase LINE_CASES[] = {
     {"kick of the client from any channel", ":op!u@h KICK #other tollix :out", "",
      {s("@C2Just being kicked by op: :out\n") + SERVER}, "", "", ""},
     {"kick cut short", ":op!u@h KICK #c", "", {s("@C2op has just kicked : \n") + SERVER}},
-    {"quit", ":bob!u@h QUIT :Client quit", "", {s("@C223bob quit  :Client quit\n") + SERVER}, "carl"},
-    {"part of another user", ":bob!u@h PART #c", "", {s("@C111bob parts  #c.\n") + SERVER}, "carl"},
-    {"own part from any channel", ":tollix!u@h PART #x :bye", "", {s("@C111tollix parts  #x :bye.\n") + SERVER}, "", "",
+    {"kick without a reason", ":op!u@h KICK #c bob", "", {s("@C2op has just kicked bob: \n") + SERVER}, "carl"},
+    {"quit", ":bob!u@h QUIT :Quit: bye", "", {s("@C223bob quit Quit: bye\n") + SERVER}, "carl"},
+    {"part of another user", ":bob!u@h PART #c", "", {s("@C111bob parts #c.\n") + SERVER}, "carl"},
+    {"own part from any channel", ":tollix!u@h PART #x :bye", "", {s("@C111tollix parts #x bye.\n") + SERVER}, "", "",
      ""},
     {"nick change", ":bob!u@h NICK :robert", "", {s("@C128bob has changed nickname to robert\n") + SERVER}, "carl robert"},
-    {"nick without colon loses a character", ":bob!u@h NICK robert", "",
-     {s("@C128bob has changed nickname to obert\n") + SERVER}, "carl obert"},
+    {"nick without colon", ":bob!u@h NICK robert", "",
+     {s("@C128bob has changed nickname to robert\n") + SERVER}, "carl robert"},
     {"own nick change", ":tollix!u@h NICK :" + std::string(100, 'z'), "",
      {"@C128tollix has changed nickname to " + std::string(100, 'z') + "\n" + SERVER}, "bob carl", "#c", "old",
      NICK_63.c_str()},
@@ -114,7 +117,7 @@ TEST_F(ServerLineTest, LineTable)
     }
 }
 
-// Only the first mode letter counts; +ov puts the blank after v at the argument's place.
+// Only the first mode letter counts, with the parameter behind the mode word.
 TEST_F(ServerLineTest, ModeChangesFlagsInOrder)
 {
     standard_state();
@@ -127,10 +130,10 @@ TEST_F(ServerLineTest, ModeChangesFlagsInOrder)
         {"+v carl", {s("op gives voice to carl.") + SERVER}, "@bob +carl"},
         {"-o bob", {s("@C3op removes superpowers a bob.") + SERVER}, "bob +carl"},
         {"-v carl", {s("op silences carl.") + SERVER}, "bob carl"},
-        {"+ov bob carl", {s("@C4op with superpower .") + SERVER}, "bob carl"},
-        {"+b *!*@h", {}, "bob carl"},
-        {"", {}, "bob carl"},
-        {"+", {}, "bob carl"},
+        {"+ov bob carl", {s("@C4op with superpower bob.") + SERVER}, "@bob carl"},
+        {"+b *!*@h", {}, "@bob carl"},
+        {"", {}, "@bob carl"},
+        {"+", {}, "@bob carl"},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.modes);
@@ -143,7 +146,7 @@ TEST_F(ServerLineTest, ModeChangesFlagsInOrder)
         EXPECT_EQ(users(), step.users);
     }
     receive(":op!u@h MODE #c");
-    EXPECT_EQ(users(), "bob carl");
+    EXPECT_EQ(users(), "@bob carl");
     EXPECT_EQ(wire(), "");
 }
 
