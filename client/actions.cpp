@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "client/channel_state.h"
 #include "client/chat_view.h"
 #include "client/command.h"
 #include "client/display_shutdown.h"
@@ -34,8 +35,11 @@ static void ctcp_request(const char *request)
     handle_command(command);
 }
 
+// The operator commands name the channel in view; without one they send nothing.
 static void send_mode(const char *change)
 {
+    if (!require_channel())
+        return;
     const char *nick = refresh_selected_nick();
     irc_connection.send("MODE %s %s %s\n", current_channel, change, nick);
 }
@@ -71,6 +75,8 @@ void ctcp_time_cb(Fl_Widget *, void *) { ctcp_request("TIME"); }
 
 void kick_cb(Fl_Widget *, void *)
 {
+    if (!require_channel())
+        return;
     const char *nick = refresh_selected_nick();
     irc_connection.send("KICK %s %s\n", current_channel, nick);
 }

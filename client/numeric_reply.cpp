@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/channel_state.h"
 #include "client/chat_view.h"
 #include "client/irc_message.h"
 #include "client/main_window.h"
@@ -97,8 +98,11 @@ static void whois_idle(const IrcMessage &reply)
         chat_printf("@C187   The person was silent for %d seconds.", seconds % 60);
 }
 
+// The topic line follows the channel in view only.
 static void topic(const IrcMessage &reply)
 {
+    if (!is_current_channel(word(reply, 1)))
+        return;
     char text[WHOIS_TEXT_SIZE];
     str_copy(text, ReplyText(reply, 2).text, sizeof text);
     char plain[WHOIS_TEXT_SIZE] = "";
@@ -106,13 +110,14 @@ static void topic(const IrcMessage &reply)
     topic_output->value(plain);
 }
 
-// "353 nick = #channel :names": the channel is the parameter before the names, which also
-// reads the older form without the channel-type character.
-static void names(const IrcMessage &reply)
+static void no_topic(const IrcMessage &reply)
 {
-    int last = reply.param_count - 1;
-    str_copy(current_channel, last >= 2 ? word(reply, last - 1) : "", sizeof current_channel);
-    const char *pos = last >= 2 ? word(reply, last) : "";
+    if (is_current_channel(word(reply, 1)))
+        topic_output->value("");
+}
+
+static void add_names(const char *pos)
+{
     for (;;) {
         while (*pos == ' ')
             pos++;
@@ -135,15 +140,47 @@ static void names(const IrcMessage &reply)
     nick_list->refresh();
 }
 
-static void end_of_names()
+// "353 nick = #channel :names": the channel is the parameter before the names, which also
+// reads the older form without the channel-type character. Only the names of the channel in
+// view are listed; the server's spelling of a channel being joined replaces the typed one.
+static void names(const IrcMessage &reply)
 {
-    if (join_pending != 1)
+    int last = reply.param_count - 1;
+    if (last < 2)
         return;
-    channel_browser->add(current_channel, nullptr);
-    int line = channel_browser->size();
-    channel_browser->select(line, 1);
-    channel_browser->make_visible(line);
+    const char *channel = word(reply, last - 1);
+    if (is_pending_join(channel))
+        str_copy(current_channel, channel, sizeof current_channel);
+    if (is_current_channel(channel))
+        add_names(word(reply, last));
+}
+
+static void end_of_names(const IrcMessage &reply)
+{
+    if (!is_pending_join(word(reply, 1)))
+        return;
+    channel_list_show(current_channel);
     join_pending = 0;
+}
+
+// The replies that refuse a join: no such channel, too many channels, full, invite only,
+// banned, wrong key, bad name, registered users only, secure connections only.
+static bool refuses_join(int code)
+{
+    static const int REFUSALS[] = {403, 405, 471, 473, 474, 475, 476, 477, 489};
+    for (int refusal : REFUSALS)
+        if (code == refusal)
+            return true;
+    return false;
+}
+
+// A refused join: the channel before it is in view again, and the reply is shown there.
+static void join_refused(int code, const IrcMessage &reply)
+{
+    if (!refuses_join(code) || !is_pending_join(word(reply, 1)))
+        return;
+    join_failed();
+    str_copy(line_channel, current_channel, sizeof line_channel);
 }
 
 // While registering, the refused nick is offered again with "2"; afterwards the 433
@@ -166,7 +203,9 @@ static const char *reply_rest(const IrcMessage &reply)
 
 void handle_numeric(const IrcMessage &reply)
 {
-    switch (str_to_int(reply.command)) {
+    int code = str_to_int(reply.command);
+    join_refused(code, reply);
+    switch (code) {
     case 1:
         welcome(reply);
         chat_printf("     %s\n", ReplyText(reply, 1).text);
@@ -212,7 +251,7 @@ void handle_numeric(const IrcMessage &reply)
         chat_printf("@C187   Connected to: %s\n", ReplyText(reply, 2).text);
         break;
     case 331:
-        topic_output->value("");
+        no_topic(reply);
         break;
     case 332:
         topic(reply);
@@ -223,7 +262,7 @@ void handle_numeric(const IrcMessage &reply)
         names(reply);
         break;
     case 366:
-        end_of_names();
+        end_of_names(reply);
         break;
     case 372:
         chat_printf("@C090        %s\n", ReplyText(reply, 1).text);

@@ -19,6 +19,7 @@
 
 #include "client/numeric_reply.h"
 #include "client/options.h"
+#include "client/session.h"
 
 static void alert_box(const char *message)
 {
@@ -84,6 +85,7 @@ void ServerConnection::disconnect()
         close(descriptor);
     }
     descriptor = 0;
+    session_reset();
 }
 
 // Makes the formatted text one protocol line: CR and LF inside it become blanks, and
@@ -251,6 +253,7 @@ void socket_ready_cb(int descriptor, void *data)
 
 int login(const char *server, unsigned short port, const char *nick)
 {
+    session_reset();
     irc_connection.connect(server, port);
     numeric_registration_reset();
     irc_connection.send("USER %s localhost %s %s\n", nick, server, nick);

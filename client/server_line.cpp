@@ -2,13 +2,13 @@
 #include "client/server_line.h"
 
 #include <FL/Fl_Multiline_Output.H>
-#include <FL/fl_ask.H>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "client/channel_state.h"
 #include "client/chat_view.h"
 #include "client/command.h"
 #include "client/irc_message.h"
@@ -16,26 +16,15 @@
 #include "client/nick_list.h"
 #include "client/numeric_reply.h"
 #include "client/options.h"
+#include "client/private_prompt.h"
 #include "client/server_connection.h"
 #include "client/str_copy.h"
 
 // Storage for what one line hands on, terminator included; longer texts are cut.
 constexpr size_t PING_TOKEN_SIZE = 100;  // the token a PONG echoes
 constexpr size_t TIME_TEXT_SIZE = 64;    // asctime's 24 characters
-constexpr size_t PROMPT_SIZE = 500;      // the private-message prompt's text
 constexpr size_t MESSAGE_SIZE = 1024;    // a channel message's text: 1023 characters
 constexpr size_t CTCP_REPLY_SIZE = 1024; // the reply command of a CTCP request
-constexpr size_t ANSWER_SIZE = 500;      // "/msg nick answer": 499 characters
-
-static const char *prompt_box(const char *text)
-{
-    return fl_input("%s", nullptr, text);
-}
-
-const char *(*private_prompt)(const char *text) = prompt_box;
-
-// The prompt runs the event loop, so a private message can arrive while it is open.
-static bool prompt_open = false;
 
 static bool is_my_nick(const char *nick)
 {
@@ -99,41 +88,12 @@ static void on_ctcp(const char *nick, char *text)
     }
 }
 
-// The prompt box draws the text behind a label's last lone "@" as a symbol, hiding it;
-// "@@" shows one "@". A pair is never split by the cut.
-static void escape_symbols(const char *text, char *dst, size_t size)
-{
-    size_t out = 0;
-    for (; *text != '\0'; text++) {
-        size_t needed = *text == '@' ? 2 : 1;
-        if (out + needed > size - 1)
-            break;
-        dst[out++] = *text;
-        if (needed == 2)
-            dst[out++] = '@';
-    }
-    dst[out] = '\0';
-}
-
-// One prompt at a time: a message that arrives while one is open is shown only.
+// The chat line is shown at once; the prompt when the user is not typing.
 static void on_private_message(const char *nick, const char *text)
 {
-    char message[PROMPT_SIZE];
-    str_format(message, sizeof message, "Private message to you from:%s\n\n%s\nEnter answer or cancel.", nick, text);
-    char prompt[PROMPT_SIZE];
-    escape_symbols(message, prompt, sizeof prompt);
     line_channel[0] = '\0';
     chat_printf("@C60[msg(%s)] %s\n", nick, text);
-    if (prompt_open)
-        return;
-    prompt_open = true;
-    const char *answer = private_prompt(prompt);
-    prompt_open = false;
-    if (!answer)
-        return;
-    char command[ANSWER_SIZE];
-    str_format(command, sizeof command, "/msg %s %s", nick, answer);
-    handle_command(command);
+    offer_private_prompt(nick, text);
 }
 
 // The text is the parameters behind the target: the last parameter of a well-formed line,
@@ -161,39 +121,56 @@ static void on_notice(const char *nick, const IrcMessage &message)
     chat_printf("[notice(%s)] %s\n", nick, message_text(message, 1, text, sizeof text));
 }
 
+// The own JOIN of the channel being joined: its users and topic are about to arrive.
+// Lines of a channel other than the one in view leave the user list alone.
 static void on_join(const char *nick, const IrcMessage &message)
 {
-    if (is_my_nick(nick))
+    const char *channel = message_param(message, 0);
+    if (is_my_nick(nick)) {
+        if (is_pending_join(channel)) {
+            nick_list->clear();
+            nick_list->refresh();
+            topic_output->value("");
+        }
         return;
+    }
     char channels[RECEIVE_BUFFER_SIZE];
-    nick_list->add(nick);
+    bool here = is_current_channel(channel);
+    if (here)
+        nick_list->add(nick);
     chat_printf("@C88%s enters %s.\n", nick, message_text(message, 0, channels, sizeof channels));
-    nick_list->refresh();
+    if (here)
+        nick_list->refresh();
 }
 
-// The client itself has left its channel: no current channel, users or topic.
-static void leave_current_channel()
+// The client was parted or kicked from channel: it leaves the channel list, and when it was
+// the one in view, there is no channel in view any more.
+static void left_channel(const char *channel)
 {
-    current_channel[0] = '\0';
-    nick_list->clear();
-    topic_output->value("");
+    if (is_current_channel(channel))
+        leave_current_channel();
+    channel_list_remove(channel);
 }
 
 // The reason is shown behind a ":" as the server writes it, whether or not it did.
 static void on_kick(const char *nick, const IrcMessage &message)
 {
+    const char *channel = message_param(message, 0);
     const char *victim = message_param(message, 1);
     char reason[RECEIVE_BUFFER_SIZE];
     message_text(message, 2, reason, sizeof reason);
     const char *colon = message.param_count > 2 ? ":" : "";
     if (is_my_nick(victim)) {
         chat_printf("@C2Just being kicked by %s: %s%s\n", nick, colon, reason);
-        leave_current_channel();
-    } else {
-        nick_list->remove(victim);
-        chat_printf("@C2%s has just kicked %s: %s%s\n", nick, victim, colon, reason);
+        left_channel(channel);
+        return;
     }
-    nick_list->refresh();
+    bool here = is_current_channel(channel);
+    if (here)
+        nick_list->remove(victim);
+    chat_printf("@C2%s has just kicked %s: %s%s\n", nick, victim, colon, reason);
+    if (here)
+        nick_list->refresh();
 }
 
 static void on_quit(const char *nick, const IrcMessage &message)
@@ -206,12 +183,16 @@ static void on_quit(const char *nick, const IrcMessage &message)
 
 static void on_part(const char *nick, const IrcMessage &message)
 {
+    const char *channel = message_param(message, 0);
     char text[RECEIVE_BUFFER_SIZE];
-    nick_list->remove(nick);
+    bool here = is_current_channel(channel);
+    if (here && !is_my_nick(nick))
+        nick_list->remove(nick);
     chat_printf("@C111%s parts %s.\n", nick, message_text(message, 0, text, sizeof text));
     if (is_my_nick(nick))
-        leave_current_channel();
-    nick_list->refresh();
+        left_channel(channel);
+    else if (here)
+        nick_list->refresh();
 }
 
 static void on_nick(const char *nick, const IrcMessage &message)
@@ -225,35 +206,44 @@ static void on_nick(const char *nick, const IrcMessage &message)
 }
 
 // "MODE target +o nick": the first letter of the mode word, and the parameter behind it.
+// Only a mode of the channel in view changes the user list.
 static void on_mode(const char *nick, const IrcMessage &message)
 {
+    bool here = is_current_channel(message_param(message, 0));
     const char *modes = message_param(message, 1);
     char sign = modes[0];
     char letter = sign != '\0' ? modes[1] : '\0';
     const char *argument = message_param(message, 2);
     if (letter == 'o' && sign == '+') {
-        nick_list->set_op(argument);
+        if (here)
+            nick_list->set_op(argument);
         chat_printf("@C4%s with superpower %s.", nick, argument);
     } else if (letter == 'o') {
-        nick_list->clear_op(argument);
+        if (here)
+            nick_list->clear_op(argument);
         chat_printf("@C3%s removes superpowers a %s.", nick, argument);
     } else if (letter == 'v' && sign == '+') {
-        nick_list->set_voice(argument);
+        if (here)
+            nick_list->set_voice(argument);
         chat_printf("%s gives voice to %s.", nick, argument);
     } else if (letter == 'v') {
-        nick_list->clear_voice(argument);
+        if (here)
+            nick_list->clear_voice(argument);
         chat_printf("%s silences %s.", nick, argument);
     }
-    nick_list->refresh();
+    if (here)
+        nick_list->refresh();
 }
 
-// The chat line shows the channel and the topic as a well-formed line writes them.
+// The topic line follows the channel in view only. The chat line shows the channel and the
+// topic as a well-formed line writes them.
 static void on_topic(const char *nick, const IrcMessage &message)
 {
     const char *channel = message_param(message, 0);
     char topic[RECEIVE_BUFFER_SIZE];
     message_text(message, 1, topic, sizeof topic);
-    topic_output->value(topic);
+    if (is_current_channel(channel))
+        topic_output->value(topic);
     chat_printf("@C223New topic by: %s", nick);
     if (message.param_count > 1)
         chat_printf("%s %s :%s\n", nick, channel, topic);

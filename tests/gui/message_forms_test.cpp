@@ -96,14 +96,6 @@ std::vector<Form> forms(const FormCase &c)
 class MessageFormsTest : public ChatFixture {
 protected:
     static void receive(std::string line) { handle_server_line(&line[0]); }
-
-    static std::string channel_list()
-    {
-        std::string text;
-        for (int i = 1; i <= channel_browser->size(); i++)
-            text += (i > 1 ? " " : "") + std::string(channel_browser->text(i));
-        return text;
-    }
 };
 
 TEST_F(MessageFormsTest, EveryFormHasTheSameEffect)

@@ -1,8 +1,10 @@
 // Server lines in: chat lines with their channels, user list, state and wire bytes out.
 #include "chat_fixture.h"
 
+#include <algorithm>
 #include <ctime>
 
+#include "client/private_prompt.h"
 #include "client/server_line.h"
 
 namespace {
@@ -60,17 +62,23 @@ const LineCase LINE_CASES[] = {
      {s("@C88alice enters #c acct Alice A.\n") + SERVER}, "alice bob carl"},
     {"a word beginning with JOIN", ":alice!u@h JOINED #c", "", {s("@C88alice enters #c.\n") + SERVER},
      "alice bob carl"},
-    {"own join shows nothing", ":tollix!u@h JOIN #c", "", {}},
     {"kick of another user keeps the reason's colon", ":op!u@h KICK #c bob :bye now", "",
      {s("@C2op has just kicked bob: :bye now\n") + SERVER}, "carl"},
-    {"kick of the client from any channel", ":op!u@h KICK #other tollix :out", "",
+    {"kick of the client from the channel in view", ":op!u@h KICK #c tollix :out", "",
      {s("@C2Just being kicked by op: :out\n") + SERVER}, "", "", ""},
+    {"kick of the client from another channel", ":op!u@h KICK #other tollix :out", "",
+     {s("@C2Just being kicked by op: :out\n") + SERVER}},
+    {"kick in another channel", ":op!u@h KICK #other bob :x", "", {s("@C2op has just kicked bob: :x\n") + SERVER}},
     {"kick cut short", ":op!u@h KICK #c", "", {s("@C2op has just kicked : \n") + SERVER}},
     {"kick without a reason", ":op!u@h KICK #c bob", "", {s("@C2op has just kicked bob: \n") + SERVER}, "carl"},
     {"quit", ":bob!u@h QUIT :Quit: bye", "", {s("@C223bob quit Quit: bye\n") + SERVER}, "carl"},
     {"part of another user", ":bob!u@h PART #c", "", {s("@C111bob parts #c.\n") + SERVER}, "carl"},
-    {"own part from any channel", ":tollix!u@h PART #x :bye", "", {s("@C111tollix parts #x bye.\n") + SERVER}, "", "",
-     ""},
+    {"own part of the channel in view", ":tollix!u@h PART #C :bye", "", {s("@C111tollix parts #C bye.\n") + SERVER}, "",
+     "", ""},
+    {"own part of another channel", ":tollix!u@h PART #x :bye", "", {s("@C111tollix parts #x bye.\n") + SERVER}},
+    {"part in another channel", ":bob!u@h PART #x", "", {s("@C111bob parts #x.\n") + SERVER}},
+    {"join of another channel", ":alice!u@h JOIN #x", "", {s("@C88alice enters #x.\n") + SERVER}},
+    {"own join of a channel not being joined", ":tollix!u@h JOIN #c", "", {}},
     {"nick change", ":bob!u@h NICK :robert", "", {s("@C128bob has changed nickname to robert\n") + SERVER}, "carl robert"},
     {"nick without colon", ":bob!u@h NICK robert", "",
      {s("@C128bob has changed nickname to robert\n") + SERVER}, "carl robert"},
@@ -84,6 +92,10 @@ const LineCase LINE_CASES[] = {
      "a\x02" "b"},
     {"topic without colon", ":bob!u@h TOPIC #c", "", {s("@C223New topic by: bob") + SERVER, s("bob #c\n") + SERVER},
      "bob carl", "#c", ""},
+    {"topic of another channel", ":bob!u@h TOPIC #x :elsewhere", "",
+     {s("@C223New topic by: bob") + SERVER, s("bob #x :elsewhere\n") + SERVER}},
+    {"mode in another channel", ":op!u@h MODE #x +o :bob", "", {s("@C4op with superpower bob.") + SERVER}},
+    {"mode of the own nick", ":tollix MODE tollix :+i", "", {s("MODE tollix :+i\n") + SERVER}},
     {"unknown command", ":bob!u@h INVITE tollix :#c", "", {s("bob INVITE tollix :#c\n") + SERVER}},
     {"command names are case-sensitive", ":bob!u@h privmsg #c :x", "", {s("bob privmsg #c :x\n") + SERVER}},
 };
@@ -214,6 +226,7 @@ protected:
         ServerLineTest::SetUp();
         saved = private_prompt;
         private_prompt = fake_prompt;
+        note_key_pressed(-1e9);  // nobody has typed
         prompt = Prompt();
         set_channel("#c");
     }
@@ -276,7 +289,11 @@ TEST_F(PrivateMessageTest, PromptShowsAtSignsAsTyped)
     EXPECT_EQ(prompt.text, "Private message to you from:bob\n\nmail a@@b.c or @@@@x\nEnter answer or cancel.");
     fresh();
     receive(":bob!u@h PRIVMSG tollix :" + std::string(600, '@'));
-    EXPECT_EQ(prompt.text, "Private message to you from:bob\n\n" + std::string(466, '@'));
+    const std::string head = "Private message to you from:bob\n\n";
+    ASSERT_EQ(prompt.text.rfind(head, 0), 0u);
+    std::string body = prompt.text.substr(head.size());
+    body.erase(std::remove(body.begin(), body.end(), '\n'), body.end());
+    EXPECT_EQ(body, std::string(2 * 466, '@'));
 }
 
 TEST_F(PrivateMessageTest, CtcpToTheClientOpensNoPrompt)
