@@ -9,6 +9,7 @@
 #include "client/chat_view.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
+#include "client/server_connection.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 
@@ -26,6 +27,25 @@ bool require_channel()
         return true;
     add_chat_line("You are not logged into any channel.");
     return false;
+}
+
+void file_in_front()
+{
+    str_copy(line_channel, current_channel, sizeof line_channel);
+}
+
+void show_in_front(const char *text)
+{
+    file_in_front();
+    add_chat_line(text);
+}
+
+bool report_if_offline()
+{
+    if (irc_connection.connected())
+        return false;
+    show_in_front("Not connected to a server.");
+    return true;
 }
 
 bool is_current_channel(const char *name)

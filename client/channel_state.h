@@ -5,6 +5,14 @@
 bool in_a_channel();
 // When no channel is in view, shows "You are not logged into any channel." and returns false.
 bool require_channel();
+// The next chat line goes to the view in front of the user: the channel in view, else the
+// server view; it is shown whatever the view's filter.
+void file_in_front();
+// text as a chat line in the view in front of the user.
+void show_in_front(const char *text);
+// Without a connection, shows "Not connected to a server." in front and returns true.
+bool report_if_offline();
+
 // name is the channel in view, the letters A-Z folded.
 bool is_current_channel(const char *name);
 

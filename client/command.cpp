@@ -25,6 +25,10 @@ constexpr size_t COMMAND_COPY_SIZE = 2048;
 // A typed message composed as "/msg channel text": 599 characters.
 constexpr size_t TYPED_MESSAGE_SIZE = 600;
 
+// Set while a command runs without a connection: it changes nothing here, and its line only
+// reaches the traffic log.
+static bool offline = false;
+
 // Splits "target text" at its first blank; returns the text (empty when none follows).
 static const char *split_target(const char *argument, char *target)
 {
@@ -36,11 +40,13 @@ static void command_msg(const char *argument)
     char target[TARGET_SIZE];
     char text[MESSAGE_TEXT_SIZE];
     str_copy(text, split_target(argument, target), sizeof text);
-    str_copy(line_channel, current_channel, sizeof line_channel);
-    if (strcmp(target, current_channel) == 0)
-        chat_printf("<%s> %s", my_nick, text);
-    else
-        chat_printf("[PRIVMSG to %s] %s", target, text);
+    if (!offline) {
+        str_copy(line_channel, current_channel, sizeof line_channel);
+        if (strcmp(target, current_channel) == 0)
+            chat_printf("<%s> %s", my_nick, text);
+        else
+            chat_printf("[PRIVMSG to %s] %s", target, text);
+    }
     irc_connection.send("PRIVMSG %s :%s\n", target, text);
 }
 
@@ -54,6 +60,10 @@ static void command_notice(const char *argument)
 // The JOIN line carries what was typed, a key included; the channel in view is its first word.
 static void command_join(const char *argument)
 {
+    if (offline) {
+        irc_connection.send("JOIN %s\n", argument);
+        return;
+    }
     begin_join(argument);
     irc_connection.send("JOIN %s\n", argument);
     filter_chat_view(current_channel);
@@ -61,7 +71,7 @@ static void command_join(const char *argument)
 
 static void command_kick(const char *argument)
 {
-    if (!require_channel())
+    if (!offline && !require_channel())
         return;
     irc_connection.send("KICK %s %s\n", current_channel, argument);
 }
@@ -90,6 +100,8 @@ static void command_part(const char *argument)
         char channel[NAME_SIZE];
         const char *reason = after_blank(read_word(text, channel, sizeof channel));
         send_part(channel, reason[0] != '\0' ? reason : nullptr);
+        if (offline)
+            return;
         channel_list_remove(channel);
         if (is_current_channel(channel))
             leave_current_channel();
@@ -98,6 +110,8 @@ static void command_part(const char *argument)
     if (strcmp(current_channel, SERVER_CHANNEL) == 0)
         return;
     send_part(current_channel, argument[0] == '\0' ? nullptr : text);
+    if (offline)
+        return;
     channel_list_remove(current_channel);
     leave_current_channel();
 }
@@ -109,14 +123,18 @@ static void command_ctcp(const char *argument)
     irc_connection.send("PRIVMSG %s :\x01%s\x01\n", target, text);
 }
 
+// A quit message of several words needs the ":"; Exit's own message brings it.
 static void command_quit(const char *argument)
 {
-    irc_connection.send("QUIT %s\n", argument);
+    if (argument[0] == ':')
+        irc_connection.send("QUIT %s\n", argument);
+    else
+        irc_connection.send("QUIT :%s\n", argument);
 }
 
 static void command_topic(const char *argument)
 {
-    if (!require_channel())
+    if (!offline && !require_channel())
         return;
     irc_connection.send("TOPIC %s :%s\n", current_channel, argument);
 }
@@ -160,6 +178,7 @@ void handle_command(const char *line)
 {
     char copy[COMMAND_COPY_SIZE];
     str_copy(copy, line, sizeof copy);
+    offline = report_if_offline();
     for (const CommandRow &row : COMMANDS) {
         if (ascii_prefix_folded(copy, row.prefix)) {
             row.run(copy + strlen(row.prefix));
@@ -183,6 +202,10 @@ void submit_typed_line(const char *line)
 {
     if (line[0] == '/') {
         handle_command(line);
+        return;
+    }
+    if (!irc_connection.connected() && !in_a_channel()) {
+        report_if_offline();
         return;
     }
     if (!require_channel())

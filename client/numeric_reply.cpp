@@ -174,13 +174,12 @@ static bool refuses_join(int code)
     return false;
 }
 
-// A refused join: the channel before it is in view again, and the reply is shown there.
+// A refused join: the channel before it is in view again, where the reply is then shown.
 static void join_refused(int code, const IrcMessage &reply)
 {
     if (!refuses_join(code) || !is_pending_join(word(reply, 1)))
         return;
     join_failed();
-    str_copy(line_channel, current_channel, sizeof line_channel);
 }
 
 // While registering, the refused nick is offered again with "2"; afterwards the 433
@@ -194,6 +193,12 @@ static void nick_in_use(const IrcMessage &reply)
     irc_connection.send("NICK %s2\n", refused[0] != '\0' ? refused : my_nick);
 }
 
+// Error replies answer what the user just did: they are shown in the view in front.
+static bool is_error(int code)
+{
+    return code >= 400 && code <= 599;
+}
+
 // Everything behind the code and its blank, as the server wrote it.
 static const char *reply_rest(const IrcMessage &reply)
 {
@@ -205,6 +210,8 @@ void handle_numeric(const IrcMessage &reply)
 {
     int code = str_to_int(reply.command);
     join_refused(code, reply);
+    if (is_error(code))
+        file_in_front();
     switch (code) {
     case 1:
         welcome(reply);

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "client/channel_state.h"
 #include "client/numeric_reply.h"
 #include "client/options.h"
 #include "client/session.h"
@@ -202,6 +203,7 @@ int ServerConnection::receive()
     ssize_t count = recv(descriptor, buffer + fill_count, RECEIVE_BUFFER_SIZE - (size_t)fill_count, 0);
     if (count == 0) {
         fputs("Connection closed.\n", stderr);
+        show_in_front("Connection closed.");
         disconnect();
         return 1;
     }
@@ -209,6 +211,7 @@ int ServerConnection::receive()
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             return 0;
         fputs("Connection error", stderr);
+        show_in_front("Connection error");
         disconnect();
         return 1;
     }

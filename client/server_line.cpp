@@ -88,10 +88,10 @@ static void on_ctcp(const char *nick, char *text)
     }
 }
 
-// The chat line is shown at once; the prompt when the user is not typing.
+// The chat line is shown at once, in front of the user; the prompt when the user is not typing.
 static void on_private_message(const char *nick, const char *text)
 {
-    line_channel[0] = '\0';
+    file_in_front();
     chat_printf("@C60[msg(%s)] %s\n", nick, text);
     offer_private_prompt(nick, text);
 }
@@ -105,6 +105,8 @@ static void on_privmsg(const char *nick, const IrcMessage &message)
     message_text(message, 1, text, sizeof text);
     str_copy(line_channel, target, sizeof line_channel);
     if (text[0] == '\x01') {
+        if (is_my_nick(target))
+            file_in_front();  // a request to the client, not a channel
         on_ctcp(nick, text);
     } else if (!is_my_nick(target)) {
         char shown[MESSAGE_SIZE];
@@ -115,8 +117,11 @@ static void on_privmsg(const char *nick, const IrcMessage &message)
     }
 }
 
+// A notice to the client (a CTCP reply among them) is shown in front of the user.
 static void on_notice(const char *nick, const IrcMessage &message)
 {
+    if (is_my_nick(message_param(message, 0)))
+        file_in_front();
     char text[RECEIVE_BUFFER_SIZE];
     chat_printf("[notice(%s)] %s\n", nick, message_text(message, 1, text, sizeof text));
 }

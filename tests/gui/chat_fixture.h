@@ -60,9 +60,11 @@ protected:
 
     void TearDown() override
     {
-        close(irc_connection.descriptor);
+        if (irc_connection.descriptor > 0)  // a test may have ended the connection
+            close(irc_connection.descriptor);
         irc_connection.descriptor = 0;
-        close(server_end);
+        if (server_end >= 0)
+            close(server_end);
     }
 
     // A clean state again, for the next row of a table.

@@ -54,8 +54,8 @@ const FormCase FORM_CASES[] = {
      {s("@C223New topic by: bob") + SERVER, s("bob #c :fresh\n") + SERVER}, "", "bob carl", "tollix", "#c", "fresh"},
     {"channel message", "bob!u@h", "PRIVMSG", {"#c"}, "hello", {"<bob> hello\n\t#c"}},
     {"ctcp request", "bob!u@h", "PRIVMSG", {"tollix"}, "\x01VERSION\x01",
-     {"@C4[ctcp VERSION from bob] reply sent...\ttollix"}, "NOTICE bob :\x01 VERSION Tollix 1.0 DOS \x01\n"},
-    {"notice", "bob!u@h", "NOTICE", {"tollix"}, "psst", {s("[notice(bob)] psst\n") + SERVER}},
+     {"@C4[ctcp VERSION from bob] reply sent...\t#c"}, "NOTICE bob :\x01 VERSION Tollix 1.0 DOS \x01\n"},
+    {"notice", "bob!u@h", "NOTICE", {"tollix"}, "psst", {"[notice(bob)] psst\n\t#c"}},
     {"welcome names the own nick", "irc.test", "001", {"tollix2"}, "Welcome", {s("     Welcome\n") + SERVER}, "",
      "bob carl", "tollix2"},
     {"whois user", "irc.test", "311", {"tollix", "bob", "bu", "host", "*"}, "Bob",
@@ -67,7 +67,7 @@ const FormCase FORM_CASES[] = {
     {"end of names completes a join", "irc.test", "366", {"tollix", "#c"}, "End", {}, "", "bob carl", "tollix", "#c",
      "old", {}, "#_ircserver_ #c", 1},
     {"nick in use while registering", "irc.test", "433", {"*", "tollix"}, "in-use",
-     {s("The nickname is already in use!") + SERVER}, "NICK tollix2\n"},
+     {"The nickname is already in use!\t#c"}, "NICK tollix2\n"},
 };
 
 std::string join_words(const FormCase &c, const char *gap)

@@ -51,9 +51,15 @@ const NumericCase NUMERIC_CASES[] = {
     {"motd start", "", "375 tollix :- irc.test Message of the day", {"@C090MOTD -> - irc.test Message of the day\n\t#_ircserver_"}},
     {"motd", "", "372 tollix :- hello", {"@C090        - hello\n\t#_ircserver_"}},
     {"motd end", "", "376 tollix :End of MOTD", {"@C090MOTD End.\n\t#_ircserver_"}},
-    {"no such nick", "#c", "401 tollix bob :No such nick", {"The nickname does not exist so you do not exist.\t#_ircserver_"}},
-    {"any other code: all behind it", "#c", "403 tollix #nope :No such channel",
-     {"tollix #nope :No such channel\n\t#_ircserver_"}},
+    {"no such nick, in front of the user", "#c", "401 tollix bob :No such nick",
+     {"The nickname does not exist so you do not exist.\t#c"}},
+    {"an error in the server view", SERVER_CHANNEL, "404 tollix #m :Cannot send to channel",
+     {"tollix #m :Cannot send to channel\n\t#_ircserver_"}},
+    {"any other error: all behind its code, in front", "#c", "403 tollix #nope :No such channel",
+     {"tollix #nope :No such channel\n\t#c"}},
+    {"the last error code", "#c", "599 tollix :odd", {"tollix :odd\n\t#c"}},
+    {"not an error: the server view", "#c", "600 tollix :odd", {"tollix :odd\n\t#_ircserver_"}},
+    {"below the errors: the server view", "#c", "399 tollix :odd", {"tollix :odd\n\t#_ircserver_"}},
     {"code alone", "", "999", {"\n\t#_ircserver_"}},
 };
 

@@ -54,7 +54,7 @@ TEST_F(PromptTest, WaitsWhileTheCommandLineHoldsText)
     receive(":bob!u@h PRIVMSG tollix :psst");
     EXPECT_EQ(prompt_calls, 0);
     EXPECT_TRUE(private_prompt_waiting());
-    EXPECT_EQ(chat(), std::vector<std::string>{"@C60[msg(bob)] psst\n\t#_ircserver_"});
+    EXPECT_EQ(chat(), std::vector<std::string>{"@C60[msg(bob)] psst\n\t#c"});
     double now = monotonic_seconds();
     private_prompt_poll(now + 10);
     EXPECT_EQ(prompt_calls, 0);

@@ -45,17 +45,18 @@ const LineCase LINE_CASES[] = {
     {"long sender and target are cut", ":" + std::string(150, 'n') + "!u@h PRIVMSG #" + std::string(200, 'c') + " :x",
      "", {"<" + std::string(63, 'n') + "> x\n\t#" + std::string(62, 'c')}},
     {"ctcp VERSION", ":bob!u@h PRIVMSG tollix :\x01VERSION\x01", "NOTICE bob :\x01 VERSION Tollix 1.0 DOS \x01\n",
-     {"@C4[ctcp VERSION from bob] reply sent...\ttollix"}},
-    {"ctcp version in lower case", ":bob!u@h PRIVMSG tollix :\x01version\x01", "", {"[ctcp(bob)] version\n\ttollix"}},
-    {"ctcp VERSION with more text", ":bob!u@h PRIVMSG tollix :\x01VERSION x\x01", "", {"[ctcp(bob)] VERSION x\n\ttollix"}},
-    {"ctcp without its closing 0x01", ":bob!u@h PRIVMSG tollix :\x01VERSION", "", {"[ctcp(bob)] VERSIO\n\ttollix"}},
-    {"a single 0x01", ":bob!u@h PRIVMSG tollix :\x01", "", {"[ctcp(bob)] \n\ttollix"}},
+     {"@C4[ctcp VERSION from bob] reply sent...\t#c"}},
+    {"ctcp version in lower case", ":bob!u@h PRIVMSG tollix :\x01version\x01", "", {"[ctcp(bob)] version\n\t#c"}},
+    {"ctcp VERSION with more text", ":bob!u@h PRIVMSG tollix :\x01VERSION x\x01", "", {"[ctcp(bob)] VERSION x\n\t#c"}},
+    {"ctcp without its closing 0x01", ":bob!u@h PRIVMSG tollix :\x01VERSION", "", {"[ctcp(bob)] VERSIO\n\t#c"}},
+    {"a single 0x01", ":bob!u@h PRIVMSG tollix :\x01", "", {"[ctcp(bob)] \n\t#c"}},
     {"ctcp ACTION to a channel", ":bob!u@h PRIVMSG #c :\x01" "ACTION waves\x01", "NOTICE bob :\x01 ACTION waves \x01\n",
      {"@C4[ctcp ACTION from bob waves] reply sent...\t#c"}},
     {"ctcp ACTION without text", ":bob!u@h PRIVMSG #c :\x01" "ACTION\x01", "NOTICE bob :\x01 ACTION  \x01\n",
      {"@C4[ctcp ACTION from bob ] reply sent...\t#c"}},
     {"other ctcp to a channel", ":bob!u@h PRIVMSG #c :\x01PING 12\x01", "", {"[ctcp(bob)] PING 12\n\t#c"}},
-    {"notice from a user", ":bob!u@h NOTICE tollix :psst", "", {s("[notice(bob)] psst\n") + SERVER}},
+    {"notice to the client, in front of the user", ":bob!u@h NOTICE tollix :psst", "", {"[notice(bob)] psst\n\t#c"}},
+    {"notice to a channel", ":bob!u@h NOTICE #c :all", "", {s("[notice(bob)] all\n") + SERVER}},
     {"join of another user", ":alice!u@h JOIN #c", "", {s("@C88alice enters #c.\n") + SERVER}, "alice bob carl"},
     {"join with a colon", ":alice!u@h JOIN :#c", "", {s("@C88alice enters #c.\n") + SERVER}, "alice bob carl"},
     {"extended join: its parameters joined", ":alice!u@h JOIN #c acct :Alice A", "",
@@ -248,11 +249,11 @@ TEST_F(PrivateMessageTest, AnswerIsSentToTheSender)
         std::vector<std::string> chat;
     } cases[] = {
         {"answer", "sure %s", "PRIVMSG bob :sure %s\n",
-         {s("@C60[msg(bob)] hi %n\n") + SERVER, "[PRIVMSG to bob] sure %s\t#c"}},
-        {"cancelled", nullptr, "", {s("@C60[msg(bob)] hi %n\n") + SERVER}},
-        {"empty answer", "", "PRIVMSG bob :\n", {s("@C60[msg(bob)] hi %n\n") + SERVER, "[PRIVMSG to bob] \t#c"}},
+         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] sure %s\t#c"}},
+        {"cancelled", nullptr, "", {"@C60[msg(bob)] hi %n\n\t#c"}},
+        {"empty answer", "", "PRIVMSG bob :\n", {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] \t#c"}},
         {"answer cut to 499 with the command", LONG_ANSWER.c_str(), "PRIVMSG bob :" + std::string(490, 'a') + "\n",
-         {s("@C60[msg(bob)] hi %n\n") + SERVER, "[PRIVMSG to bob] " + std::string(232, 'a') + "\t#c"}},
+         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] " + std::string(232, 'a') + "\t#c"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +274,7 @@ TEST_F(PrivateMessageTest, LinesArrivingWhileThePromptIsOpenAreHandledButOpenNoP
     receive(":bob!u@h PRIVMSG tollix :first");
     EXPECT_EQ(prompt.calls, 1);
     EXPECT_EQ(wire(), "PONG :x\nPRIVMSG bob :ok\n");
-    std::vector<std::string> expected = {s("@C60[msg(bob)] first\n") + SERVER, s("@C60[msg(carl)] me too\n") + SERVER,
+    std::vector<std::string> expected = {"@C60[msg(bob)] first\n\t#c", "@C60[msg(carl)] me too\n\t#c",
                                          "<dave> chatting\n\t#c", "[PRIVMSG to bob] ok\t#c"};
     EXPECT_EQ(chat(), expected);
 
