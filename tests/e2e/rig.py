@@ -23,6 +23,7 @@ Server side
         written here (no DNS or ident look-ups, no flood throttling, an operator who may
         KILL); the relay listens on 6667, forwards to it and records what the client sends.
         ping_timeout: ngircd's PingTimeout, InspIRCd's pingfreq (5 is the least).
+    stop_server()         ends the server (SIGTERM), which closes every connection.
     start_fake_server()   the relay alone, no server: the test plays the server itself.
     wire() -> bytes       every byte the client sent to 6667 (all its connections).
     wait_wire(regex, timeout) -> match   on wire() decoded as latin-1.
@@ -34,9 +35,10 @@ Server side
     server_log() -> str   the server's own output.
 
 Client
-    start_client(args, cwd=None, close_stdin=False, stdout_pipe=False)  a private Xvfb
-        (-displayfd), then the client with its standard output on a raw pty (or a pipe), read
-        live, and standard error on a pipe; close_stdin starts it with descriptor 0 closed.
+    start_client(args, cwd=None, close_stdin=False, stdout_pipe=False, env=None)  a private
+        Xvfb (-displayfd), then the client with its standard output on a raw pty (or a pipe),
+        read live, and standard error on a pipe; close_stdin starts it with descriptor 0
+        closed; env: variables added to its environment.
     wait_registered(nick="tollix")  the 001 to nick in the log (needs -l), then the window.
     log() -> str; wait_log(regex, timeout) -> match   the traffic log so far.
     stderr() -> str; wait_stderr(regex, timeout) -> match
@@ -64,6 +66,14 @@ window under the pointer, and an Fl_Input needs a click before it takes text)
         the screen now, in main-window coordinates (screen coordinates with screen=True).
     background(rows), ink_runs(rows)  the most common colour; the runs of rows that hold
         another (text lines of a list).
+    line_images(rows), after_first_blank(image)  each text line of a list cropped to its
+        ink; the part of a line behind its first blank, cropped the same way.
+    same_text(image, other)  whether two line images show the same text in the same font;
+    same_words(image, other)  whether they begin with the same words, as many as both show.
+        A peer's "<alice> some text" cut by after_first_blank shows "some text": the
+        client's own lines are compared with it.
+    chat_lines()          line_images of the chat view's text area (CHAT_TEXT) now.
+    wait_chat_lines(count, timeout) -> chat_lines() once they are count lines.
 
 wait_for(predicate, timeout, message): polls; every wait raises RigError with a clear
 message (a text, or a function that gives it then) when its time is up.
@@ -94,6 +104,15 @@ OPER_PASSWORD = "rig-oper"
 NGIRCD_UID = 1000
 # Where the client's command line takes a click (main-window coordinates).
 COMMAND_LINE = (100, 480)
+# Boxes inside the frames of the main window's widgets (main-window coordinates): the chat
+# view above its horizontal scroll bar, the user list, the channel list, the topic line.
+CHAT_TEXT = (3, 58, 559, 378)
+USER_LIST = (573, 36, 124, 252)
+CHANNEL_LIST = (573, 334, 124, 154)
+TOPIC_LINE = (3, 35, 559, 16)
+# The chat font's blank leaves at least this many background columns between two words;
+# the letters of a word stand at most 2 apart.
+BLANK_COLUMNS = 4
 ARTEFACTS = os.environ.get(
     "TOLLIX_ARTEFACTS", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "artefacts"))
 
@@ -152,6 +171,86 @@ def ink_runs(rows):
         else:
             runs.append((index, index + 1))
     return runs
+
+
+def _crop(rows, paper):
+    """rows without the rows and columns at their edges that hold only paper."""
+    rows = [row for row in rows if any(pixel != paper for pixel in row)]
+    if not rows:
+        return []
+    inked = [x for x in range(len(rows[0])) if any(row[x] != paper for row in rows)]
+    return [tuple(row[inked[0]:inked[-1] + 1]) for row in rows]
+
+
+def line_images(rows):
+    """Each text line of a list (a run of ink_runs), cropped to its ink: [rows of pixels]."""
+    paper = background(rows)
+    return [_crop(rows[first:end], paper) for first, end in ink_runs(rows)]
+
+
+def _blanks(image):
+    """The first column behind each blank of a line's image (BLANK_COLUMNS of paper or more)."""
+    paper = background(image)
+    ends = []
+    run = 0
+    for x in range(len(image[0]) if image else 0):
+        if all(row[x] == paper for row in image):
+            run += 1
+            continue
+        if run >= BLANK_COLUMNS:
+            ends.append(x)
+        run = 0
+    return ends
+
+
+def after_first_blank(image):
+    """The part of a line's image behind its first blank, cropped to its ink; [] when it
+    holds no blank."""
+    ends = _blanks(image)
+    return _crop([row[ends[0]:] for row in image], background(image)) if ends else []
+
+
+def _before_blank(image, index):
+    """The part of a line's image in front of its blank index, cropped to its ink."""
+    end = _blanks(image)[index]
+    return _crop([row[:end - BLANK_COLUMNS] for row in image], background(image))
+
+
+def _ink_mask(image):
+    """The pixels of a line's image that are nearer its ink than its paper."""
+    paper = background(image)
+    distance = [[max(abs(c - p) for c, p in zip(pixel, paper)) for pixel in row] for row in image]
+    darkest = max(max(row) for row in distance)
+    return [[d * 2 > darkest for d in row] for row in distance]
+
+
+def _covered(mask, other, shift):
+    """Whether every ink pixel of mask has one in other in its row, at most one column from
+    where it stands shifted by shift."""
+    width = len(other[0])
+    for row, other_row in zip(mask, other):
+        for x, inked in enumerate(row):
+            if inked and not any(other_row[c] for c in range(max(0, x + shift - 1), min(width, x + shift + 2))):
+                return False
+    return True
+
+
+def same_text(image, other):
+    """Whether two line images (cropped to their ink) show the same text. The toolkit places
+    each letter at the pixel nearest its fractional place, so one text drawn from a
+    different start has its letters up to a column apart, and its crop one column wider."""
+    if not image or not other or len(image) != len(other) or abs(len(image[0]) - len(other[0])) > 2:
+        return False
+    mask, other_mask = _ink_mask(image), _ink_mask(other)
+    return any(_covered(mask, other_mask, shift) and _covered(other_mask, mask, -shift)
+               for shift in (-1, 0, 1))
+
+
+def same_words(image, other):
+    """Whether two line images begin with the same words, as many as both show whole: for a
+    line that the list's edge cuts at a different place in each."""
+    count = min(len(_blanks(image)), len(_blanks(other)))
+    return count > 0 and same_text(_before_blank(image, count - 1), _before_blank(other, count - 1))
 
 
 def _wait_port(port, timeout):
@@ -421,6 +520,7 @@ class Rig:
         self.out = None
         self.err = None
         self.server_output = None
+        self.server = None
         self.geometry = None
 
     def __enter__(self):
@@ -463,9 +563,10 @@ class Rig:
             command = self._ngircd(ping_timeout)
         else:
             command = self._inspircd(ping_timeout)
-        self.processes.append(subprocess.Popen(
+        self.server = subprocess.Popen(
             command, cwd=self.folder, stdin=subprocess.DEVNULL,
-            stdout=self.server_output, stderr=subprocess.STDOUT))
+            stdout=self.server_output, stderr=subprocess.STDOUT)
+        self.processes.append(self.server)
         _wait_port(BACKEND_PORT, 10)
         self.relay = _Relay(BACKEND_PORT)
 
@@ -517,6 +618,13 @@ class Rig:
                    self.folder, self.folder, self.folder, os.path.join(self.folder, "inspircd.pid"), motd))
         # --runasroot: as root, and as the root of a user namespace for a normal user.
         return ["inspircd", "--config=" + config, "--nofork", "--runasroot", "--nopid"]
+
+    def stop_server(self, timeout=10):
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=timeout * SLOWDOWN)
+        except subprocess.TimeoutExpired:
+            raise RigError("the server did not end within %.1f s of SIGTERM" % (timeout * SLOWDOWN))
 
     def start_fake_server(self):
         self.relay = _Relay(None)
@@ -604,7 +712,7 @@ class Rig:
         env["DISPLAY"] = self.display
         return env
 
-    def start_client(self, args, cwd=None, close_stdin=False, stdout_pipe=False):
+    def start_client(self, args, cwd=None, close_stdin=False, stdout_pipe=False, env=None):
         if self.display is None:
             self._start_display()
         if stdout_pipe:
@@ -614,7 +722,7 @@ class Rig:
             tty.setraw(slave)
         stderr_read, stderr_write = os.pipe()
         self.client = subprocess.Popen(
-            [self.tollix] + list(args), cwd=cwd or self.folder, env=self.env(),
+            [self.tollix] + list(args), cwd=cwd or self.folder, env=dict(self.env(), **(env or {})),
             stdin=subprocess.DEVNULL, stdout=slave, stderr=stderr_write,
             preexec_fn=(lambda: os.close(0)) if close_stdin else None)
         self.processes.append(self.client)
@@ -764,6 +872,16 @@ class Rig:
         stride = width * 3
         return [[tuple(raw[row + i:row + i + 3]) for i in range(0, stride, 3)]
                 for row in range(0, len(raw), stride)]
+
+    def chat_lines(self):
+        return line_images(self.pixel_rows(CHAT_TEXT))
+
+    def wait_chat_lines(self, count, timeout=10):
+        def shown():
+            lines = self.chat_lines()
+            return lines if len(lines) == count else None
+        return wait_for(shown, timeout, lambda: "the chat view never showed %d lines (it shows %d)"
+                        % (count, len(self.chat_lines())))
 
     def screenshot(self, name):
         os.makedirs(ARTEFACTS, exist_ok=True)
