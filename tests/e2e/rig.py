@@ -58,7 +58,8 @@ window under the pointer, and an Fl_Input needs a click before it takes text)
     wait_window(name="Tollix 1.0", timeout) -> (x, y, width, height) of that window.
     windows() -> [(id, name, (x, y, width, height))] of the visible toolkit windows
         (an fl_alert box has the name "").
-    click(x, y) / move(x, y)  in main-window coordinates; type(text); key(name)
+    click(x, y) / move(x, y)  in main-window coordinates; type(text); key(name);
+        enter(line): type(line), then Return
     close_window(name="Tollix 1.0")  the window manager's close of that window's frame
         (WM_DELETE_WINDOW); for the main window it ends the client.
     screenshot(name) -> path of tests/artefacts/<name>.png
@@ -816,6 +817,10 @@ class Rig:
 
     def key(self, name):
         self.xdotool("key", name)
+
+    def enter(self, line):
+        self.type(line)
+        self.key("Return")
 
     def close_window(self, name="Tollix 1.0"):
         """What a window manager does when the user closes a window's frame: it sends the

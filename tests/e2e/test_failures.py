@@ -25,11 +25,6 @@ def said(rig, peer, channel, text):
     return after_first_blank(rig.wait_chat_lines(count + 1)[-1])
 
 
-def enter(rig, line):
-    rig.type(line)
-    rig.key("Return")
-
-
 class Failures(unittest.TestCase):
     def test_server_stopping_is_shown_and_typing_then_sends_nothing(self):
         with Rig(TOLLIX) as rig:
@@ -40,7 +35,7 @@ class Failures(unittest.TestCase):
             closed = said(rig, alice, "#test", "Connection closed.")
             offline = said(rig, alice, "#test", "Not connected to a server.")
             count = len(rig.chat_lines())
-            enter(rig, "hello")
+            rig.enter("hello")
             alice.expect(r"^:tollix!\S+ PRIVMSG #test :hello$")
             rig.wait_chat_lines(count + 1)  # its echo
 
@@ -50,8 +45,8 @@ class Failures(unittest.TestCase):
             sent = len(rig.wire())
             # The same line again, and a join: each shows the notice alone, and nothing is
             # sent. The second notice comes after anything the first line could have drawn.
-            enter(rig, "hello")
-            enter(rig, "/join #elsewhere")
+            rig.enter("hello")
+            rig.enter("/join #elsewhere")
             lines = rig.wait_chat_lines(count + 4)
             self.assertTrue(same_text(lines[-2], offline) and same_text(lines[-1], offline),
                             "the typed line or the join did something other than show the notice")
@@ -71,12 +66,12 @@ class Failures(unittest.TestCase):
             no_such_nick = said(rig, alice, "#mod", "The nickname does not exist so you do not exist.")
 
             count = len(rig.chat_lines())
-            enter(rig, "/msg nobody hi")
+            rig.enter("/msg nobody hi")
             rig.wait_log(r"SERVER> :\S+ 401 tollix nobody ")
             # The echo "[PRIVMSG to nobody] hi", then the reply.
             self.assertTrue(same_text(rig.wait_chat_lines(count + 2)[-1], no_such_nick), "no 401 in view")
 
-            enter(rig, "quiet please")
+            rig.enter("quiet please")
             # The client shows what follows the code. InspIRCd's wording runs past the view's
             # edge, and its reference, behind alice's nick, is cut earlier.
             refusal = rig.wait_log(r"SERVER> :\S+ 404 (tollix #mod .*)\n").group(1)
@@ -84,7 +79,7 @@ class Failures(unittest.TestCase):
             self.assertTrue(same_words(shown, said(rig, alice, "#mod", refusal)), "no 404 in view: " + refusal)
             rig.screenshot("failures-errors")
 
-            enter(rig, "/quit see you all later")
+            rig.enter("/quit see you all later")
             rig.wait_wire(r"\nQUIT :see you all later\n")
             # ngircd passes the message on in quotes, InspIRCd behind "Quit: ".
             alice.expect(r"^:tollix!\S+ QUIT :.*see you all later")
@@ -103,7 +98,7 @@ class Failures(unittest.TestCase):
 
             rig.click(*COMMAND_LINE)
             rig.key("Escape")
-            enter(rig, "after escape")
+            rig.enter("after escape")
             alice.expect(r"^:tollix!\S+ PRIVMSG #keys :after escape$")
 
             # Down browses the server list: its selection moves, and nothing connects.
@@ -125,7 +120,7 @@ class Failures(unittest.TestCase):
             self.assertEqual([w[1] for w in rig.windows()], ["Tollix 1.0"], "an alert or another window")
 
             rig.click(*COMMAND_LINE)
-            enter(rig, "still connected")
+            rig.enter("still connected")
             alice.expect(r"^:tollix!\S+ PRIVMSG #keys :still connected$")
             self.assertEqual(len(re.findall(rb"(^|\n)USER ", rig.wire())), 1, rig.wire())
             self.assertFalse([line for line in alice.lines() if " QUIT " in line], alice.lines())
