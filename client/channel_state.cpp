@@ -48,6 +48,13 @@ bool report_if_offline()
     return true;
 }
 
+void show_topic(const char *topic)
+{
+    char plain[RECEIVE_BUFFER_SIZE] = "";
+    strip_color_codes(topic, plain, sizeof plain);
+    topic_output->value(plain);
+}
+
 bool is_current_channel(const char *name)
 {
     return current_channel[0] != '\0' && ascii_equal_folded(name, current_channel);

@@ -17,12 +17,11 @@
 #include "client/main_window.h"
 #include "client/str_copy.h"
 
-// The prompt's text: "Private message to you from:", the nick, the message and the question.
-constexpr size_t PROMPT_SIZE = 500;
+// The prompt's text: "Private message to you from:", the nick, the message and the question;
+// a message of a whole protocol line fits.
+constexpr size_t PROMPT_SIZE = 1024;
 // Wrapping turns blanks into line ends and may add one inside each too-wide word.
 constexpr size_t WRAPPED_SIZE = 2 * PROMPT_SIZE;
-// The answer command "/msg nick answer": 499 characters.
-constexpr size_t ANSWER_SIZE = 500;
 // How often a waiting prompt looks whether the user has stopped typing.
 constexpr double POLL_SECONDS = 0.1;
 
@@ -165,7 +164,7 @@ static void open_prompt(const char *nick, const char *text)
     prompt_open = false;
     if (!answer)
         return;
-    char command[ANSWER_SIZE];
+    char command[COMPOSED_COMMAND_SIZE];
     str_format(command, sizeof command, "/msg %s %s", sender, answer);
     handle_command(command);
 }

@@ -199,7 +199,7 @@ struct CommandCase {
     std::string wire;
 };
 
-TEST_F(DialogTest, OkSendsTheCommandCutAt99Characters)
+TEST_F(DialogTest, OkSendsTheCommand)
 {
     const std::string t150(150, 't');
     const std::string m200(200, 'm');
@@ -209,10 +209,12 @@ TEST_F(DialogTest, OkSendsTheCommandCutAt99Characters)
         {"min users, no number test", 22, "", nullptr, "x5", "LIST >x5\n"},
         {"join untouched", 30, "", nullptr, "", "JOIN #\n"},
         {"join typed", 30, "", nullptr, "chan2", "JOIN #chan2\n"},
-        {"topic untouched", 31, "Old topic", nullptr, "", "TOPIC #chan :Old topic\n"},
-        {"topic of 150 keeps 92", 31, t150, nullptr, "", "TOPIC #chan :" + t150.substr(0, 92) + "\n"},
-        {"message to a 9-character nick keeps 84", 51, "", "ninechars", m200,
-         "PRIVMSG ninechars :" + m200.substr(0, 84) + "\n"},
+        // The dialog shows the topic without colours: untouched, it would re-send it so.
+        {"topic untouched sends nothing", 31, "Old topic", nullptr, "", ""},
+        {"topic of 150 untouched sends nothing", 31, t150, nullptr, "", ""},
+        {"topic edited, 150 characters whole", 31, "", nullptr, t150, "TOPIC #chan :" + t150 + "\n"},
+        {"message of 200 to a 9-character nick whole", 51, "", "ninechars", m200,
+         "PRIVMSG ninechars :" + m200 + "\n"},
         {"message with no nick selected", 51, "", nullptr, "hi there", "PRIVMSG  :hi there\n"},
     };
     for (const CommandCase &c : cases) {
