@@ -14,7 +14,7 @@
 #include "colour_lines/ansi_browser.h"
 
 // The channel in view before the join under way, restored when the server refuses it.
-static char channel_before_join[NAME_SIZE];
+static char channel_before_join[CHANNEL_SIZE];
 
 bool in_a_channel()
 {

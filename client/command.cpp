@@ -17,8 +17,6 @@
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 
-// The target of "/msg ", "/notice " and "/ctcp ": 99 characters.
-constexpr size_t TARGET_SIZE = 100;
 
 // Set while a command runs without a connection: it changes nothing here, and its line only
 // reaches the traffic log.
@@ -108,7 +106,7 @@ static void command_part(const char *argument)
 {
     const char *text = text_at(argument, 1);
     if (text[0] == '#' || text[0] == '&') {
-        char channel[NAME_SIZE];
+        char channel[CHANNEL_SIZE];
         const char *reason = after_blank(read_word(text, channel, sizeof channel));
         send_part(channel, reason[0] != '\0' ? reason : nullptr);
         if (offline)

@@ -183,7 +183,7 @@ void check_chat_lines(int first_line)
             fuzz_fail("chat line without exactly one TAB", text);
         if (length > CHAT_LINE_MAX)
             fuzz_fail("chat line longer than 999 characters", text);
-        if (strlen(tab + 1) >= NAME_SIZE)
+        if (strlen(tab + 1) >= CHANNEL_SIZE)
             fuzz_fail("channel column longer than a channel name", text);
     }
 }
@@ -203,14 +203,14 @@ void check_client_state()
     if (nick_list->entry_count < 0 || nick_list->entry_count > NICK_LIST_CAPACITY)
         fuzz_fail("user list count out of bounds", std::to_string(nick_list->entry_count));
     for (int i = 0; i < nick_list->entry_count; i++)
-        check_terminated(nick_list->entries[i].nick, NICK_ENTRY_SIZE, "NickEntry::nick");
+        check_terminated(nick_list->entries[i].nick, NICK_SIZE, "NickEntry::nick");
     for (int n = 1; n <= user_browser->size(); n++)
         if (strlen(user_browser->text(n)) > USER_LINE_MAX)
             fuzz_fail("user list line too long", user_browser->text(n));
     if (channel_browser->size() < 1 || strcmp(channel_browser->text(1), SERVER_CHANNEL) != 0)
         fuzz_fail("channel list lost the server pseudo-channel", "");
     for (int n = 2; n <= channel_browser->size(); n++)
-        if (strlen(channel_browser->text(n)) >= NAME_SIZE)
+        if (strlen(channel_browser->text(n)) >= CHANNEL_SIZE)
             fuzz_fail("channel list line longer than a channel name", channel_browser->text(n));
 }
 
