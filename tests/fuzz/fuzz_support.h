@@ -22,11 +22,12 @@ void fuzz_client_setup();
 // Puts the client back into the state it has after start-up, so inputs do not interact.
 void fuzz_client_reset();
 
-// Gives irc_connection one end of a fresh socket pair of the given type
-// (SOCK_SEQPACKET keeps each send apart); returns the other end.
-int wire_open(int type);
+// Gives irc_connection one end of a fresh socket pair of the given type, that end non-blocking
+// (SOCK_SEQPACKET keeps each send apart); the pair lasts until wire_close or the next wire_open.
+void wire_open(int type);
 void wire_close();
-extern int wire_peer;
+// The server's end of the open pair.
+int wire_peer();
 
 // Reads every packet waiting on the peer end, checks each is one well-formed line and
 // returns them.

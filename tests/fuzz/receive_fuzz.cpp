@@ -54,7 +54,7 @@ static void feed_chunk()
     if (stream_pos >= stream_size)
         return;
     size_t length = std::min(next_chunk_size(), stream_size - stream_pos);
-    ssize_t written = write(wire_peer, stream + stream_pos, length);
+    ssize_t written = send(wire_peer(), stream + stream_pos, length, MSG_DONTWAIT);
     if (written > 0)
         stream_pos += static_cast<size_t>(written);
 }
