@@ -129,13 +129,15 @@ std::vector<std::string> wire_check_packets()
     return packets;
 }
 
-void wire_check_stream(std::string &pending, bool whole_sends)
+std::vector<std::string> wire_check_stream(std::string &pending, bool whole_sends)
 {
     pending += wire->read_all();
+    std::vector<std::string> lines;
     size_t start = 0;
     size_t end;
     while ((end = pending.find('\n', start)) != std::string::npos) {
         check_wire_line(pending.data() + start, end + 1 - start);
+        lines.push_back(pending.substr(start, end + 1 - start));
         start = end + 1;
     }
     pending.erase(0, start);
@@ -143,6 +145,7 @@ void wire_check_stream(std::string &pending, bool whole_sends)
         fuzz_fail("line longer than 512 bytes on the wire", pending);
     if (whole_sends && !pending.empty())
         fuzz_fail("send without its LF", pending);
+    return lines;
 }
 
 void check_chat_lines(int first_line)

@@ -32,9 +32,9 @@ int wire_peer();
 // Reads every packet waiting on the peer end, checks each is one well-formed line and
 // returns them.
 std::vector<std::string> wire_check_packets();
-// Reads the byte stream waiting on the peer end into pending and checks each complete
-// line; when whole_sends, nothing may be left without its LF.
-void wire_check_stream(std::string &pending, bool whole_sends);
+// Reads the byte stream waiting on the peer end into pending, checks each complete line
+// and returns them; when whole_sends, nothing may be left without its LF.
+std::vector<std::string> wire_check_stream(std::string &pending, bool whole_sends);
 // One line as the client may send it: 1 to 512 bytes, one LF at the end, no CR or NUL.
 void check_wire_line(const char *line, size_t length);
 

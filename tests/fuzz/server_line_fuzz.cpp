@@ -93,7 +93,7 @@ static const char *answer_prompt(const char *text)
     prompt_open = 0;
     static const std::string long_answer(700, 'x');
     switch (prompt_turn++ % 4) {
-    case 0: return "fine, thanks";
+    case 0: return "fine,\r\nthanks\nQUIT :a line break in the answer";  // as a paste may hold
     case 1: return "";
     case 2: return nullptr;
     default: return long_answer.c_str();
