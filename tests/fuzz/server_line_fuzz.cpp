@@ -13,14 +13,14 @@
 #include "client/command.h"
 #include "client/main_window.h"
 #include "client/server_connection.h"
+#include "client/private_prompt.h"
 #include "client/server_line.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/fuzz/fuzz_support.h"
 
-// A received line is at most 2047 characters; the prompt text at most 499.
+// A received line is at most 2047 characters.
 constexpr size_t LINE_MAX = RECEIVE_BUFFER_SIZE - 1;
-constexpr size_t PROMPT_TEXT_MAX = 499;
 // Lines that arrive and are handled while one prompt is open.
 constexpr int LINES_DURING_PROMPT = 3;
 
@@ -83,7 +83,7 @@ static void handle_next_line()
 
 static const char *answer_prompt(const char *text)
 {
-    if (text == nullptr || strlen(text) > PROMPT_TEXT_MAX)
+    if (text == nullptr || strnlen(text, PROMPT_BOX_SIZE) == PROMPT_BOX_SIZE)
         fuzz_fail("prompt text missing or over its storage", text ? text : "");
     if (prompt_open)
         return nullptr;  // as fl_input does while another box is open

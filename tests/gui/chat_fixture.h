@@ -88,6 +88,15 @@ protected:
         return text;
     }
 
+    // The channel list as shown, its lines separated by blanks.
+    static std::string channel_list()
+    {
+        std::string text;
+        for (int i = 1; i <= channel_browser->size(); i++)
+            text += (i > 1 ? " " : "") + std::string(channel_browser->text(i));
+        return text;
+    }
+
     static void set_users(std::initializer_list<const char *> nicks)
     {
         nick_list->clear();

@@ -1,4 +1,5 @@
-// The main window as built at start-up: its widgets in order, their settings, the menu table.
+// The main window as built at start-up: its widgets in order, their settings, the menu table,
+// what Escape and the frame's close do.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
@@ -20,6 +21,7 @@
 #include "client/server_list.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/support/offscreen.h"
+#include "tests/gui/window_events.h"
 
 namespace {
 
@@ -227,6 +229,18 @@ TEST_F(MainWindow, DrawnColoursOfTopicAndChatView)
     EXPECT_EQ(picture.at(300, 43), rgb_of(18)) << "topic line";
     EXPECT_EQ(picture.at(300, 43), 0x686858u);
     EXPECT_EQ(picture.at(300, 250), rgb_of(FL_DARK3)) << "chat view";
+}
+
+TEST_F(MainWindow, EscapeKeepsTheWindowTheFrameCloseHidesIt)
+{
+    main_window->show();
+    Fl::check();
+    for (Fl_Widget *focus : {(Fl_Widget *)command_input, (Fl_Widget *)chat_browser}) {
+        send_key(main_window, focus, FL_Escape);
+        EXPECT_TRUE(main_window->shown()) << "Escape over the window ends nothing";
+    }
+    close_from_frame(main_window);
+    EXPECT_FALSE(main_window->shown());
 }
 
 }  // namespace

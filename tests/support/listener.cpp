@@ -12,12 +12,10 @@
 
 #include "tests/support/socket_bytes.h"
 
-// Connections that may wait to be accepted: a test makes one or two.
-constexpr int LISTEN_BACKLOG = 4;
 // How long registration() waits for the connection and then for each further byte.
 constexpr int REGISTRATION_WAIT_MS = 1000;
 
-Listener::Listener()
+Listener::Listener(int backlog)
 {
     socket_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -25,7 +23,7 @@ Listener::Listener()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        listen(socket_, LISTEN_BACKLOG) != 0 ||
+        listen(socket_, backlog) != 0 ||
         getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         perror("Listener");
         abort();

@@ -3,9 +3,14 @@
 
 #include <string>
 
+// Connections that may wait to be accepted: a test makes one or two.
+constexpr int LISTEN_BACKLOG = 4;
+
 class Listener {
 public:
-    Listener();
+    // backlog: connections that may wait to be accepted; with 0 one waiting connection fills
+    // the queue, and the next connect waits as towards a host that drops packets.
+    explicit Listener(int backlog = LISTEN_BACKLOG);
     // Stops listening: a connect to port() is then refused.
     ~Listener();
     Listener(const Listener &) = delete;

@@ -1,5 +1,5 @@
 // The server connection over real sockets: line cutting, nested receive, reading under a
-// flood, one-line send, login.
+// flood, one-line send, login, and a connect that waits while the event loop runs.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
@@ -376,6 +376,9 @@ TEST_F(LoginTest, RegistersWithUserAndNick)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "TOLLIX> USER bob localhost 127.0.0.1 bob\n\nTOLLIX> NICK bob\n\n");
     EXPECT_TRUE(alerts_seen.empty());
+    EXPECT_TRUE(irc_connection.connected());
+    EXPECT_EQ(fcntl(irc_connection.descriptor, F_GETFL) & O_NONBLOCK, 0)
+        << "blocking again, so a send delivers its whole line";
     int server_side = listener.accept_peer();
     ASSERT_GE(server_side, 0);
     EXPECT_EQ(read_waiting(server_side), "USER bob localhost 127.0.0.1 bob\nNICK bob\n");
@@ -423,8 +426,85 @@ TEST_F(LoginTest, FailedConnectAlertsLogsAndLivesOn)
         EXPECT_EQ(alerts_seen, std::vector<std::string>{c.alert});
         EXPECT_EQ(logged, std::string("TOLLIX> USER tollix localhost ") + c.host +
                               " tollix\n\nTOLLIX> NICK tollix\n\n");
-        EXPECT_GT(irc_connection.descriptor, 0) << "the unconnected socket stays open";
+        EXPECT_FALSE(irc_connection.connected());
+        EXPECT_EQ(irc_connection.descriptor, 0) << "no unconnected socket is left open";
         EXPECT_EQ(irc_connection.send("NICK x\n"), -1);
+    }
+}
+
+// A listener whose accept queue is full: one connection that it never accepts fills its
+// backlog of 0, and the next connect to it waits, as towards a host that drops packets.
+class HangingListener {
+public:
+    HangingListener()
+    {
+        port = listener_.port();
+        held_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ::connect(held_, (sockaddr *)&address, sizeof address);
+    }
+    ~HangingListener() { close(held_); }
+    unsigned short port;
+
+private:
+    Listener listener_{0};
+    int held_;
+};
+
+// What runs from a timeout while the login towards a HangingListener waits.
+unsigned short newer_port;
+bool waiting_seen_unconnected;
+
+void newer_login(void *)
+{
+    waiting_seen_unconnected = !irc_connection.connected() && irc_connection.send("PING x\n") == -1;
+    login("127.0.0.1", newer_port, "newer");
+}
+
+void disconnect_meanwhile(void *)
+{
+    waiting_seen_unconnected = !irc_connection.connected();
+    irc_connection.disconnect();
+}
+
+TEST_F(LoginTest, AConnectThatWaitsIsAbandonedByANewerLoginOrADisconnect)
+{
+    struct {
+        const char *name;
+        Fl_Timeout_Handler meanwhile;
+        const char *log;
+        bool connected;
+    } cases[] = {
+        {"newer login", newer_login,
+         "TOLLIX> PING x\n\nTOLLIX> USER newer localhost 127.0.0.1 newer\n\nTOLLIX> NICK newer\n\n", true},
+        {"disconnect", disconnect_meanwhile, "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HangingListener hanging;
+        Listener working;
+        newer_port = working.port();
+        alerts_seen.clear();
+        waiting_seen_unconnected = false;
+        Fl::add_timeout(0.3, c.meanwhile);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(login("127.0.0.1", hanging.port, "older"), 0);
+        fflush(stdout);
+        // The older login sent and logged nothing, on neither connection; the PING sent
+        // while it waited went nowhere.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_TRUE(waiting_seen_unconnected) << "the event loop ran while the connect waited";
+        EXPECT_TRUE(alerts_seen.empty());
+        EXPECT_EQ(irc_connection.connected(), c.connected);
+        if (c.connected) {
+            int server_side = working.accept_peer();
+            EXPECT_EQ(read_waiting(server_side), "USER newer localhost 127.0.0.1 newer\nNICK newer\n");
+            close(server_side);
+        }
+        irc_connection.disconnect();
     }
 }
 
