@@ -19,6 +19,8 @@
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/gui/ui_test_support.h"
+#include "tests/support/listener.h"
+#include "tests/support/wire_pair.h"
 #include "tests/gui/window_events.h"
 
 namespace {
@@ -39,17 +41,6 @@ protected:
         select_nick(nullptr);
     }
     void TearDown() override { Fl::check(); }
-
-    // Leaves one line in the user list, selected; none at all for nullptr.
-    static void select_nick(const char *nick)
-    {
-        nick_list->clear();
-        if (nick)
-            nick_list->add(nick);
-        nick_list->refresh();
-        if (nick)
-            user_browser->value(1);
-    }
 
     WirePair wire;
 };
