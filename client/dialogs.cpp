@@ -23,8 +23,8 @@ Fl_Input *settings_nick_input;
 Fl_Input *connect_server_input;
 Fl_Input *connect_port_input;
 
-// The command a single-input dialog builds: 99 characters and the NUL.
-constexpr size_t DIALOG_COMMAND_SIZE = 100;
+// The command a single-input dialog builds: as long as a typed command line may be.
+constexpr size_t DIALOG_COMMAND_SIZE = COMPOSED_COMMAND_SIZE;
 // Each text of the Connect dialog is taken up to 255 characters.
 constexpr size_t CONNECT_TEXT_SIZE = 256;
 constexpr int ROW_HEIGHT = 25;
@@ -217,7 +217,16 @@ void connect_dialog_cb(Fl_Widget *, void *)
 void list_pattern_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/list #"); }
 void list_min_users_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/list >"); }
 void join_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/join "); }
-void topic_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/topic "); }
+// The dialog shows the topic without its colours: Ok without an edit would re-send it so.
+void topic_ok_cb(Fl_Widget *widget, void *)
+{
+    Fl_Input *input = input_of(widget, SINGLE_INPUT, dialog_input);
+    if (input && !input->changed()) {
+        close_dialog(input->window());
+        return;
+    }
+    run_dialog_command(widget, "/topic ");
+}
 
 void privmsg_ok_cb(Fl_Widget *widget, void *)
 {

@@ -356,7 +356,7 @@ namespace {
 struct LaterLogin {
     char server[LOGIN_HOST_SIZE];
     unsigned short port;
-    char nick[NAME_SIZE];
+    char nick[NICK_SIZE];
 };
 
 LaterLogin later_login;

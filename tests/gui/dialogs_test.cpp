@@ -19,6 +19,8 @@
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/gui/ui_test_support.h"
+#include "tests/support/listener.h"
+#include "tests/support/wire_pair.h"
 #include "tests/gui/window_events.h"
 
 namespace {
@@ -39,17 +41,6 @@ protected:
         select_nick(nullptr);
     }
     void TearDown() override { Fl::check(); }
-
-    // Leaves one line in the user list, selected; none at all for nullptr.
-    static void select_nick(const char *nick)
-    {
-        nick_list->clear();
-        if (nick)
-            nick_list->add(nick);
-        nick_list->refresh();
-        if (nick)
-            user_browser->value(1);
-    }
 
     WirePair wire;
 };
@@ -199,7 +190,7 @@ struct CommandCase {
     std::string wire;
 };
 
-TEST_F(DialogTest, OkSendsTheCommandCutAt99Characters)
+TEST_F(DialogTest, OkSendsTheCommand)
 {
     const std::string t150(150, 't');
     const std::string m200(200, 'm');
@@ -209,10 +200,12 @@ TEST_F(DialogTest, OkSendsTheCommandCutAt99Characters)
         {"min users, no number test", 22, "", nullptr, "x5", "LIST >x5\n"},
         {"join untouched", 30, "", nullptr, "", "JOIN #\n"},
         {"join typed", 30, "", nullptr, "chan2", "JOIN #chan2\n"},
-        {"topic untouched", 31, "Old topic", nullptr, "", "TOPIC #chan :Old topic\n"},
-        {"topic of 150 keeps 92", 31, t150, nullptr, "", "TOPIC #chan :" + t150.substr(0, 92) + "\n"},
-        {"message to a 9-character nick keeps 84", 51, "", "ninechars", m200,
-         "PRIVMSG ninechars :" + m200.substr(0, 84) + "\n"},
+        // The dialog shows the topic without colours: untouched, it would re-send it so.
+        {"topic untouched sends nothing", 31, "Old topic", nullptr, "", ""},
+        {"topic of 150 untouched sends nothing", 31, t150, nullptr, "", ""},
+        {"topic edited, 150 characters whole", 31, "", nullptr, t150, "TOPIC #chan :" + t150 + "\n"},
+        {"message of 200 to a 9-character nick whole", 51, "", "ninechars", m200,
+         "PRIVMSG ninechars :" + m200 + "\n"},
         {"message with no nick selected", 51, "", nullptr, "hi there", "PRIVMSG  :hi there\n"},
     };
     for (const CommandCase &c : cases) {

@@ -1,11 +1,11 @@
 // Faults the fuzz targets found, each replayed in the smallest form that showed it.
 #include <gtest/gtest.h>
 #include <FL/Fl.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include "colour_lines/ansi_browser.h"
+#include "tests/support/offscreen.h"
 
 // A list emptied after lines were hidden kept its index of shown lines, known only by the
 // list's size and last line; refilled to the same size, the last line's record at the same
@@ -28,10 +28,7 @@ TEST(FuzzRegressions, EmptiedListForgetsItsShownLines)
         for (int i = 1; i <= 8; i++)
             view.add("refilled");
         view.make_visible(view.size());
-        Fl_Image_Surface surface(400, 200);
-        surface.set_current();
-        surface.draw(&window);
-        Fl_Display_Device::display_device()->set_current();
+        draw_offscreen_unread(400, 200, [&](Fl_Image_Surface &surface) { surface.draw(&window); });
         int walked = 0;
         for (int i = 1; i <= view.size(); i++)
             walked += view.displayed(i) ? 1 : 0;

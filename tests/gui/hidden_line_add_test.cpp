@@ -4,29 +4,17 @@
 #include "colour_lines/ansi_browser.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/offscreen.h"
+
 namespace {
 
 constexpr int VIEW_W = 300;
 constexpr int VIEW_H = 200;
-
-std::vector<unsigned char> pixels(Fl_Widget *widget)
-{
-    Fl_Image_Surface surface(VIEW_W, VIEW_H);
-    surface.set_current();
-    surface.draw(widget);
-    Fl_RGB_Image *image = surface.image();
-    Fl_Display_Device::display_device()->set_current();
-    const unsigned char *data = (const unsigned char *)image->data()[0];
-    std::vector<unsigned char> bytes(data, data + (size_t)image->w() * image->h() * image->d());
-    delete image;
-    return bytes;
-}
 
 // One add of the chat view's pattern: shown and scrolled to, or hidden at once.
 struct Step {
@@ -64,7 +52,7 @@ public:
         for (int line = 1; line <= one_step.size(); line++)
             ASSERT_EQ(one_step.visible(line), two_steps.visible(line)) << when << ", line " << line;
         EXPECT_EQ(one_step.position(), two_steps.position()) << when;
-        EXPECT_TRUE(pixels(&one_step) == pixels(&two_steps)) << when;
+        EXPECT_TRUE(capture_widget(&one_step) == capture_widget(&two_steps)) << when;
     }
 };
 

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <FL/Fl.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 
 #include <string>
 #include <vector>
+
+#include "tests/support/offscreen.h"
 
 namespace {
 
@@ -77,20 +78,6 @@ public:
     mutable long steps = 0;
 };
 
-// Draws a browser offscreen and returns its pixels.
-std::vector<unsigned char> pixels(Fl_Browser &b)
-{
-    Fl_Image_Surface surface(b.w(), b.h());
-    surface.set_current();
-    surface.draw(&b);
-    Fl_RGB_Image *image = surface.image();
-    Fl_Display_Device::display_device()->set_current();
-    const unsigned char *data = (const unsigned char *)image->data()[0];
-    std::vector<unsigned char> result(data, data + image->w() * image->h() * image->d());
-    delete image;
-    return result;
-}
-
 // One line of a scenario: shown or hidden once added.
 using ShownRule = bool (*)(int line);
 
@@ -131,7 +118,7 @@ TEST(LineVisibility, IndexedWalksShowWhatFullWalksShow)
                 indexed.position(position);
                 full.position(position);
             }
-            EXPECT_EQ(pixels(indexed), pixels(full)) << c.name << ", step " << step;
+            EXPECT_EQ(capture_widget(&indexed), capture_widget(&full)) << c.name << ", step " << step;
             EXPECT_EQ(indexed.position(), full.position()) << c.name;
             // A hidden line is not on screen, whatever the toolkit's walk says of it.
             for (int i = 1; i <= c.lines; i++) {
@@ -155,7 +142,7 @@ TEST(LineVisibility, RebuiltIndexAfterFilteringAndClearing)
     }
     for (ProbeBrowser *b : {&indexed, &full}) {
         b->position(b->full() / 2);
-        pixels(*b);  // the top line is now one in the middle
+        capture_widget(b);  // the top line is now one in the middle
         for (int i = 1; i <= 400; i++) {
             if (i % 50 == 3)
                 b->show_line(i);
@@ -165,7 +152,7 @@ TEST(LineVisibility, RebuiltIndexAfterFilteringAndClearing)
         b->make_visible(400);
     }
     indexed.index_shown_lines();
-    EXPECT_EQ(pixels(indexed), pixels(full));
+    EXPECT_EQ(capture_widget(&indexed), capture_widget(&full));
     EXPECT_EQ(indexed.position(), full.position());
 
     indexed.clear();
@@ -174,7 +161,7 @@ TEST(LineVisibility, RebuiltIndexAfterFilteringAndClearing)
     int two_lines = indexed.full();
     indexed.hide_line(1);
     EXPECT_EQ(indexed.full() * 2, two_lines);
-    pixels(indexed);
+    capture_widget(&indexed);
     EXPECT_EQ(indexed.displayed(2), 1);
 }
 
@@ -196,7 +183,7 @@ TEST(LineVisibility, WalksSkipHiddenRuns)
                 b.hide_line(i);
         }
         b.steps = 0;
-        pixels(b);
+        capture_widget(&b);
         EXPECT_LT(b.steps, 20) << c.name << ": a draw";
         b.steps = 0;
         b.textsize(20);
@@ -209,7 +196,7 @@ TEST(LineVisibility, WalksSkipHiddenRuns)
     for (int i = 1; i <= 100000; i++)
         b.add_line("text");
     b.position(b.full() / 2);
-    pixels(b);
+    capture_widget(&b);
     for (int i = 1; i <= 100000; i++) {
         if (i > 99990)
             b.show_line(i);
@@ -218,7 +205,7 @@ TEST(LineVisibility, WalksSkipHiddenRuns)
     }
     b.index_shown_lines();
     b.steps = 0;
-    pixels(b);
-    pixels(b);
+    capture_widget(&b);
+    capture_widget(&b);
     EXPECT_LT(b.steps, 40) << "two draws after hiding the top line";
 }

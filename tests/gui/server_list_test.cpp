@@ -15,9 +15,11 @@
 
 #include "client/help_window.h"
 #include "client/options.h"
+#include "client/server_connection.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/gui/ui_test_support.h"
+#include "tests/support/listener.h"
 #include "tests/gui/window_events.h"
 
 namespace {
