@@ -51,9 +51,15 @@ size_t first_piece_length(const char *text, size_t room)
     if (length <= room)
         return length;
     size_t window_start = room > PIECE_BLANK_WINDOW ? room - PIECE_BLANK_WINDOW : 0;
-    for (size_t blank = room; blank > window_start; blank--)
-        if (text[blank - 1] == ' ')
-            return blank;  // the blank ends this piece
+    for (size_t blank = room; blank > window_start; blank--) {
+        if (text[blank] != ' ')
+            continue;
+        size_t cut = blank;
+        while (cut > 0 && text[cut - 1] == ' ')
+            cut--;
+        if (cut > 0)
+            return cut;  // the blanks begin the next piece
+    }
     size_t cut = utf8_cut_length(text, room);
     return cut > 0 ? cut : room;  // a room smaller than one character still moves on
 }

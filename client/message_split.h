@@ -10,7 +10,7 @@ constexpr size_t UNKNOWN_USER_HOST_LENGTH = 100;
 // The user@host that the servers show in front of the client's messages; "" while unknown.
 constexpr size_t USER_HOST_SIZE = 256;
 extern char own_user_host[USER_HOST_SIZE];
-// A piece is cut behind a blank when one stands in its last this many bytes.
+// A piece is cut in front of a blank when one stands in its last this many bytes.
 constexpr size_t PIECE_BLANK_WINDOW = 40;
 
 // Takes user@host from the welcome text's last word when it reads "nick!user@host".
@@ -23,6 +23,7 @@ size_t message_piece_room(const char *command, const char *target);
 size_t utf8_cut_length(const char *text, size_t limit);
 
 // The length of the first piece of text that fits room bytes: all of it when it fits, else
-// cut behind the last blank of its last PIECE_BLANK_WINDOW bytes, else at the last UTF-8
-// character boundary. Never 0 for a text that is not empty.
+// cut where the last run of blanks reaching into its last PIECE_BLANK_WINDOW bytes begins
+// (servers drop the blanks that end a message, and keep those that begin it), else at the last
+// UTF-8 character boundary. Never 0 for a text that is not empty.
 size_t first_piece_length(const char *text, size_t room);

@@ -17,7 +17,9 @@ LINE_MAX = 510
 
 class WholeText(unittest.TestCase):
     def test_long_typed_line_reaches_the_peer_whole(self):
-        # Numbered words: a piece lost, doubled or cut inside a word shows in the join.
+        # Numbered words: a piece lost, doubled or cut inside a word shows in the join. ngircd
+        # drops the blanks that end a message, InspIRCd keeps them: a piece that ended with
+        # its blank lost it on ngircd only.
         text = " ".join("w%04d" % n for n in range(200)) + "!"
         self.assertEqual(len(text), 1200)
         with Rig(TOLLIX) as rig:

@@ -174,6 +174,7 @@ TEST_F(CommandTest, LongMessagesGoOutInPiecesThatJoinToTheText)
         accents += "\xc3\xa9";
     const std::string xs(600, 'x');
     const std::string ctcp = "\x01" + xs + "\x01";
+    const std::string tail(20, 't');
     struct {
         const char *name;
         const char *welcome;  // the 001 line, or null
@@ -184,8 +185,12 @@ TEST_F(CommandTest, LongMessagesGoOutInPiecesThatJoinToTheText)
         std::vector<size_t> pieces;
         size_t echoes;
     } cases[] = {
-        // 389 bytes of room: the blank that ends the 77th word ends the piece.
-        {"typed words cut behind a blank", nullptr, words, "PRIVMSG", "#c", words, {385, 385, 385, 45}, 4},
+        // 389 bytes of room: the piece ends with the 78th word, and the blank behind it begins
+        // the next one (ngircd drops the blanks at the end of a message).
+        {"typed words cut in front of a blank", nullptr, words, "PRIVMSG", "#c", words, {389, 385, 385, 41}, 4},
+        // 388 bytes of room for "bob": both blanks begin the second piece.
+        {"a run of blanks begins the next piece", nullptr, "/msg bob " + std::string(386, 'x') + "  " + tail,
+         "PRIVMSG", "bob", std::string(386, 'x') + "  " + tail, {386, 22}, 2},
         {"no blank: cut at the room", nullptr, "/msg bob " + xs, "PRIVMSG", "bob", xs, {388, 212}, 2},
         {"user@host from the welcome", ":srv 001 tollix :Welcome to the net tollix!~t@host.example",
          "/msg bob " + xs, "PRIVMSG", "bob", xs, {473, 127}, 2},
