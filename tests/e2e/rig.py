@@ -708,6 +708,13 @@ class Rig:
         server, self.display, self.display_lock = start_xvfb()
         self.processes.append(server)
 
+        def answers():
+            return subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env(),
+                                  capture_output=True, timeout=10).returncode == 0
+        # Under load Xvfb has written its number some time before a client's first
+        # connection succeeds; the client would end with "Can't open display".
+        wait_for(answers, 10, "Xvfb %s does not answer" % self.display)
+
     def env(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.display

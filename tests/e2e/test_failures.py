@@ -106,6 +106,9 @@ class Failures(unittest.TestCase):
             rig.key("Down")
             rig.key("Return")
             lx, ly, lw, lh = rig.wait_window(SERVER_LIST)
+            first_line = (lx + 12, ly + 12, 300, 16)
+            wait_for(lambda: len(set(p for row in rig.pixel_rows(first_line, screen=True) for p in row)) > 2, 10,
+                     "the server list shows no lines")
             # A click below the last line gives the list the keyboard and picks nothing.
             rig.xdotool("mousemove", lx + lw // 2, ly + lh - 20, "click", "1")
             before = rig.pixel_rows((lx, ly, lw, lh), screen=True)

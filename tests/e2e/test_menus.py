@@ -46,6 +46,10 @@ class Menus(unittest.TestCase):
             rig.key("Return")
             lx, ly, lw, lh = rig.wait_window("Please select Server")
             self.assertEqual((lw, lh), (600, 400))
+            # A click before the list has drawn its lines may pick nothing (the sanitizer
+            # build under load).
+            wait_for(lambda: differing(rig, (lx + 12, ly + 12, 300, 16), screen=True) > 30, 10,
+                     "the server list shows no lines")
             rig.xdotool("mousemove", lx + 60, ly + 20, "click", "1")
             rig.wait_wire(r"^USER tollix localhost 127\.0\.0\.1 tollix\nNICK tollix\n")
             rig.wait_log(r"SERVER> :irc\.test 001 tollix ")
