@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "client/channel_state.h"
 #include "client/chat_view.h"
 #include "client/command.h"
 #include "client/display_shutdown.h"
@@ -34,8 +35,12 @@ static void ctcp_request(const char *request)
     handle_command(command);
 }
 
+// The operator commands name the channel in view; without one they send nothing. Without a
+// connection the line only reaches the traffic log.
 static void send_mode(const char *change)
 {
+    if (!report_if_offline() && !require_channel())
+        return;
     const char *nick = refresh_selected_nick();
     irc_connection.send("MODE %s %s %s\n", current_channel, change, nick);
 }
@@ -63,6 +68,7 @@ static void show_mixed_view_mark()
 
 void whois_cb(Fl_Widget *, void *)
 {
+    report_if_offline();
     irc_connection.send("WHOIS %s \n", refresh_selected_nick());
 }
 
@@ -71,6 +77,8 @@ void ctcp_time_cb(Fl_Widget *, void *) { ctcp_request("TIME"); }
 
 void kick_cb(Fl_Widget *, void *)
 {
+    if (!report_if_offline() && !require_channel())
+        return;
     const char *nick = refresh_selected_nick();
     irc_connection.send("KICK %s %s\n", current_channel, nick);
 }
@@ -82,7 +90,11 @@ void deop_cb(Fl_Widget *, void *) { send_mode("-o"); }
 void voice_cb(Fl_Widget *, void *) { send_mode("+v"); }
 void devoice_cb(Fl_Widget *, void *) { send_mode("-v"); }
 
-void list_all_cb(Fl_Widget *, void *) { irc_connection.send("LIST\n"); }
+void list_all_cb(Fl_Widget *, void *)
+{
+    report_if_offline();
+    irc_connection.send("LIST\n");
+}
 void leave_cb(Fl_Widget *, void *) { handle_command("/part"); }
 
 void font_large_cb(Fl_Widget *, void *) { set_font_flags(1, 0, 0); }

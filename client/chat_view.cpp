@@ -35,34 +35,42 @@ bool is_formatting_code(unsigned char c)
     return c == 0x02 || c == 0x03 || c == 0x09 || c == 0x0B || c == 0x0F || c == 0x15 || c == 0x18 || c == 0x1F;
 }
 
-// One number of a colour code, read at p as atoi does after one leading "0" is skipped;
-// p moves on by two characters for a number above 9, else by one.
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One number of a colour code at p: one or two digits, a leading zero counting as one of them.
+// Returns -1 and leaves p where it was when no digit stands there.
 int read_colour_number(const char *text, size_t length, size_t &p)
 {
-    if (p < length && text[p] == '0')
-        p++;
-    int number = p < length ? str_to_int(text + p) : 0;
-    p += number > 9 ? 2 : 1;
+    if (p >= length || !is_ascii_digit(text[p]))
+        return -1;
+    int number = text[p++] - '0';
+    if (p < length && is_ascii_digit(text[p]))
+        number = number * 10 + (text[p++] - '0');
     return number;
 }
 
+// A colour code without a digit behind it has no numbers and consumes nothing.
 struct ColourCode {
+    bool has_numbers;
     int foreground;
     int background;
     size_t end;  // where the text goes on behind the numbers
 };
 
 // The numbers behind a colour code whose first number starts at p; never reads past length.
+// A comma is part of the code only when a digit follows it; without it the background is 1.
 ColourCode parse_colour(const char *text, size_t length, size_t p)
 {
-    ColourCode code;
+    ColourCode code{false, -1, 1, p};
     code.foreground = read_colour_number(text, length, p);
-    code.background = 1;
-    if (p < length && text[p] == ',') {
+    if (code.foreground < 0)
+        return code;
+    code.has_numbers = true;
+    if (p + 1 < length && text[p] == ',' && is_ascii_digit(text[p + 1])) {
         p++;
         code.background = read_colour_number(text, length, p);
     }
-    code.end = p < length ? p : length;
+    code.end = p;
     return code;
 }
 
@@ -111,6 +119,8 @@ struct LineWriter {
 void put_colour(const ColourCode &code, LineWriter &writer)
 {
     writer.put_sgr(0);
+    if (!code.has_numbers)
+        return;
     if (code.foreground >= 0 && code.foreground < COLOUR_COUNT)
         writer.put_sgr(COLOUR_SGR[code.foreground]);
     if (code.background >= 0 && code.background < COLOUR_COUNT)
@@ -160,6 +170,46 @@ void translate(const char *text, size_t length, LineWriter &writer)
             break;
         }
     }
+}
+
+bool is_continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+
+// The length of the character that text (of length bytes) starts with when the toolkit can
+// show it: printable ASCII, or a valid UTF-8 sequence (no overlong form, no surrogate, at most
+// U+10FFFF) that is not a C1 control. 0 for control bytes, DEL and bytes outside valid UTF-8.
+size_t shown_character_length(const char *text, size_t length)
+{
+    const unsigned char *s = (const unsigned char *)text;
+    unsigned char lead = s[0];
+    if (lead >= 0x20 && lead < 0x7F)
+        return 1;
+    size_t count;
+    unsigned char second_low = 0x80, second_high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        count = 2;
+        if (lead == 0xC2)
+            second_low = 0xA0;  // U+0080 to U+009F are the C1 controls
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        count = 3;
+        if (lead == 0xE0)
+            second_low = 0xA0;  // overlong below U+0800
+        if (lead == 0xED)
+            second_high = 0x9F;  // U+D800 to U+DFFF are surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        count = 4;
+        if (lead == 0xF0)
+            second_low = 0x90;  // overlong below U+10000
+        if (lead == 0xF4)
+            second_high = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (length < count || s[1] < second_low || s[1] > second_high)
+        return 0;
+    for (size_t i = 2; i < count; i++)
+        if (!is_continuation(s[i]))
+            return 0;
+    return count;
 }
 
 // The channel column: at most 63 characters, without TABs, so a line holds one TAB only.
@@ -283,12 +333,22 @@ void strip_color_codes(const char *src, char *dst, size_t dst_size)
     size_t out = strnlen(dst, dst_size - 1);
     size_t length = strlen(src);
     size_t p = 0;
-    while (p < length && out < dst_size - 1) {
-        unsigned char c = (unsigned char)src[p++];
-        if (c == 0x03 || c == 0x0B)
-            p = parse_colour(src, length, p).end;
-        else if (c >= 0x20 && c <= 0x7F)
-            dst[out++] = (char)c;
+    while (p < length) {
+        unsigned char c = (unsigned char)src[p];
+        if (c == 0x03 || c == 0x0B) {
+            p = parse_colour(src, length, p + 1).end;
+            continue;
+        }
+        size_t count = shown_character_length(src + p, length - p);
+        if (count == 0) {  // a control byte, or a byte outside valid UTF-8
+            p++;
+            continue;
+        }
+        if (out + count > dst_size - 1)  // a character is never split
+            break;
+        memcpy(dst + out, src + p, count);
+        out += count;
+        p += count;
     }
     dst[out] = '\0';
 }

@@ -35,6 +35,7 @@ void chat_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void add_chat_line(const char *text);
 void filter_chat_view(const char *channel);
 void channel_select_cb(Fl_Widget *widget, void *data);
-// Appends src without colour codes and control characters to the string in dst,
-// whose buffer holds dst_size bytes.
+// Appends src without formatting codes (a colour code with its numbers), control characters
+// and bytes outside valid UTF-8 to the string in dst, whose buffer holds dst_size bytes; a
+// character that does not fit whole ends the text.
 void strip_color_codes(const char *src, char *dst, size_t dst_size);

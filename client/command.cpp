@@ -5,8 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
+#include "client/ascii_fold.h"
+#include "client/channel_state.h"
 #include "client/chat_view.h"
 #include "client/line_words.h"
 #include "client/main_window.h"
@@ -24,6 +25,10 @@ constexpr size_t COMMAND_COPY_SIZE = 2048;
 // A typed message composed as "/msg channel text": 599 characters.
 constexpr size_t TYPED_MESSAGE_SIZE = 600;
 
+// Set while a command runs without a connection: it changes nothing here, and its line only
+// reaches the traffic log.
+static bool offline = false;
+
 // Splits "target text" at its first blank; returns the text (empty when none follows).
 static const char *split_target(const char *argument, char *target)
 {
@@ -35,11 +40,13 @@ static void command_msg(const char *argument)
     char target[TARGET_SIZE];
     char text[MESSAGE_TEXT_SIZE];
     str_copy(text, split_target(argument, target), sizeof text);
-    str_copy(line_channel, current_channel, sizeof line_channel);
-    if (strcmp(target, current_channel) == 0)
-        chat_printf("<%s> %s", my_nick, text);
-    else
-        chat_printf("[PRIVMSG to %s] %s", target, text);
+    if (!offline) {
+        str_copy(line_channel, current_channel, sizeof line_channel);
+        if (strcmp(target, current_channel) == 0)
+            chat_printf("<%s> %s", my_nick, text);
+        else
+            chat_printf("[PRIVMSG to %s] %s", target, text);
+    }
     irc_connection.send("PRIVMSG %s :%s\n", target, text);
 }
 
@@ -50,16 +57,22 @@ static void command_notice(const char *argument)
     irc_connection.send("NOTICE %s :%s\n", target, text);
 }
 
+// The JOIN line carries what was typed, a key included; the channel in view is its first word.
 static void command_join(const char *argument)
 {
-    join_pending = 1;
-    str_copy(current_channel, argument, sizeof current_channel);
+    if (offline) {
+        irc_connection.send("JOIN %s\n", argument);
+        return;
+    }
+    begin_join(argument);
     irc_connection.send("JOIN %s\n", argument);
     filter_chat_view(current_channel);
 }
 
 static void command_kick(const char *argument)
 {
+    if (!offline && !require_channel())
+        return;
     irc_connection.send("KICK %s %s\n", current_channel, argument);
 }
 
@@ -68,24 +81,39 @@ static void command_nick(const char *argument)
     irc_connection.send("NICK %s\n", argument);
 }
 
-// Line 1 of the channel list is the server view and is never removed.
-static void remove_selected_channel()
+// A reason that is null sends none; an empty one is sent empty.
+static void send_part(const char *channel, const char *reason)
 {
-    int selected = channel_browser->value();
-    if (selected > 1)
-        channel_browser->remove(selected);
+    if (reason == nullptr)
+        irc_connection.send("PART %s\n", channel);
+    else
+        irc_connection.send("PART %s :%s\n", channel, reason);
 }
 
+// "/part #other reason" parts #other; otherwise the channel in view is parted, with the text
+// behind "/part" and its blank as the reason. The channel's line leaves the channel list, and
+// leaving the channel in view empties its users and topic at once.
 static void command_part(const char *argument)
 {
+    const char *text = text_at(argument, 1);
+    if (text[0] == '#' || text[0] == '&') {
+        char channel[NAME_SIZE];
+        const char *reason = after_blank(read_word(text, channel, sizeof channel));
+        send_part(channel, reason[0] != '\0' ? reason : nullptr);
+        if (offline)
+            return;
+        channel_list_remove(channel);
+        if (is_current_channel(channel))
+            leave_current_channel();
+        return;
+    }
     if (strcmp(current_channel, SERVER_CHANNEL) == 0)
         return;
-    if (argument[0] == '\0')
-        irc_connection.send("PART %s\n", current_channel);
-    else
-        irc_connection.send("PART %s :%s\n", current_channel, text_at(argument, 1));
-    remove_selected_channel();
-    current_channel[0] = '\0';
+    send_part(current_channel, argument[0] == '\0' ? nullptr : text);
+    if (offline)
+        return;
+    channel_list_remove(current_channel);
+    leave_current_channel();
 }
 
 static void command_ctcp(const char *argument)
@@ -95,13 +123,19 @@ static void command_ctcp(const char *argument)
     irc_connection.send("PRIVMSG %s :\x01%s\x01\n", target, text);
 }
 
+// A quit message of several words needs the ":"; Exit's own message brings it.
 static void command_quit(const char *argument)
 {
-    irc_connection.send("QUIT %s\n", argument);
+    if (argument[0] == ':')
+        irc_connection.send("QUIT %s\n", argument);
+    else
+        irc_connection.send("QUIT :%s\n", argument);
 }
 
 static void command_topic(const char *argument)
 {
+    if (!offline && !require_channel())
+        return;
     irc_connection.send("TOPIC %s :%s\n", current_channel, argument);
 }
 
@@ -115,7 +149,7 @@ struct CommandRow {
     void (*run)(const char *argument);
 };
 
-// Matched in this order over the prefix's own length, ignoring case.
+// Matched in this order over the prefix's own length, the letters A-Z folded.
 static const CommandRow COMMANDS[] = {
     {"/msg ", command_msg},     {"/notice ", command_notice}, {"/join ", command_join},
     {"/kick ", command_kick},   {"/nick ", command_nick},     {"/part", command_part},
@@ -144,14 +178,23 @@ void handle_command(const char *line)
 {
     char copy[COMMAND_COPY_SIZE];
     str_copy(copy, line, sizeof copy);
+    offline = report_if_offline();
     for (const CommandRow &row : COMMANDS) {
-        size_t length = strlen(row.prefix);
-        if (strncasecmp(copy, row.prefix, length) == 0) {
-            row.run(copy + length);
+        if (ascii_prefix_folded(copy, row.prefix)) {
+            row.run(copy + strlen(row.prefix));
             return;
         }
     }
     pass_through(copy);
+}
+
+void request_nick_change(const char *nick)
+{
+    if (irc_connection.descriptor > 0) {
+        command_nick(nick);
+        return;
+    }
+    str_copy(my_nick, nick, sizeof my_nick);
 }
 
 // "#_ircserver_" is a valid channel name on real servers: typing there sends nothing.
@@ -161,10 +204,12 @@ void submit_typed_line(const char *line)
         handle_command(line);
         return;
     }
-    if (current_channel[0] == '\0' || strcmp(current_channel, SERVER_CHANNEL) == 0) {
-        add_chat_line("You are not logged into any channel.");
+    if (!irc_connection.connected() && !in_a_channel()) {
+        report_if_offline();
         return;
     }
+    if (!require_channel())
+        return;
     char composed[TYPED_MESSAGE_SIZE];
     snprintf(composed, sizeof composed, "/msg %s %s", current_channel, line);
     handle_command(composed);

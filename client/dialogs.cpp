@@ -224,7 +224,7 @@ void user_settings_ok_cb(Fl_Widget *widget, void *)
     Fl_Input *nick = input_of(widget, SETTINGS_NICK, settings_nick_input);
     if (!nick)
         return;
-    str_copy(my_nick, nick->value(), sizeof my_nick);
+    request_nick_change(nick->value());
     hide_dialog(widget);
 }
 

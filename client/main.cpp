@@ -8,6 +8,7 @@
 #include "client/main_window.h"
 #include "client/nick_list.h"
 #include "client/options.h"
+#include "client/private_prompt.h"
 #include "client/server_connection.h"
 #include "client/server_line.h"
 #include "colour_lines/ansi_browser.h"
@@ -32,5 +33,6 @@ int main(int argc, char **argv)
     main_window_build();
     main_window->show();
     nick_list = new NickList(user_browser);
+    watch_typing();
     return Fl::run();
 }

@@ -3,12 +3,12 @@
 
 #include <FL/Fl_Multiline_Output.H>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "client/channel_state.h"
 #include "client/chat_view.h"
-#include "client/line_words.h"
+#include "client/irc_message.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
 #include "client/options.h"
@@ -16,9 +16,7 @@
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 
-// The code, a number, a name of a names reply, the refused nick: 99 characters each.
-constexpr size_t WORD_SIZE = 100;
-// Nick, user name and real name of a WHOIS user reply, server of a WHOIS server reply.
+// User name and real name of a WHOIS user reply, server of a WHOIS server reply.
 constexpr size_t WHOIS_WORD_SIZE = 300;
 // Host of a WHOIS user reply, server information, the topic: 999 characters each.
 constexpr size_t WHOIS_TEXT_SIZE = 1000;
@@ -31,34 +29,14 @@ void numeric_registration_reset()
     registered = 0;
 }
 
-// A reply split by position: code, the rest, and where w1 to w4 begin and end.
-struct Reply {
-    int code;
-    const char *rest;
-    const char *word[4];
-    const char *end[4];
+// A reply's parameters: 0 is its target (the own nick), the others follow.
+static const char *word(const IrcMessage &reply, int i) { return message_param(reply, i); }
+
+// The text of a reply from parameter i on: its last parameter, when the line is well formed.
+struct ReplyText {
+    char text[RECEIVE_BUFFER_SIZE];
+    ReplyText(const IrcMessage &reply, int i) { message_text(reply, i, text, sizeof text); }
 };
-
-static Reply split_reply(const char *text)
-{
-    Reply reply;
-    char code[WORD_SIZE];
-    reply.rest = after_blank(read_word(text, code, sizeof code));
-    reply.code = str_to_int(code);
-    const char *pos = reply.rest;
-    for (int i = 0; i < 4; i++) {
-        reply.word[i] = pos;
-        reply.end[i] = word_end(pos);
-        pos = after_blank(reply.end[i]);
-    }
-    return reply;
-}
-
-// Copies word n (1 to 4) of the reply into dst, cut to size - 1 characters.
-static void copy_word(const Reply &reply, int n, char *dst, size_t size)
-{
-    read_word(reply.word[n - 1], dst, size);
-}
 
 // WHOIS lines belong to the channel in view (none: the server view).
 static void file_under_current_channel()
@@ -67,55 +45,45 @@ static void file_under_current_channel()
 }
 
 // The server names the nick it registered; a reply without its target changes nothing.
-static void welcome(const Reply &reply)
+static void welcome(const IrcMessage &reply)
 {
-    char nick[NAME_SIZE];
-    copy_word(reply, 1, nick, sizeof nick);
-    if (nick[0] != '\0' && nick[0] != ':' && strcmp(nick, "*") != 0)
+    const char *nick = message_word(reply, 0);
+    if (nick[0] != '\0' && strcmp(nick, "*") != 0)
         str_copy(my_nick, nick, sizeof my_nick);
     registered = 1;
 }
 
-static void user_count(const Reply &reply)
+static void user_count(const IrcMessage &reply)
 {
-    char number[WORD_SIZE];
-    copy_word(reply, 2, number, sizeof number);
-    chat_printf("@C140     %d %s\n", str_to_int(number), text_after_colon(reply.end[1]));
+    chat_printf("@C140     %d %s\n", str_to_int(word(reply, 1)), ReplyText(reply, 2).text);
 }
 
-// The real name: from three characters behind the host up to a ':', a blank, then
-// the text behind that ':'.
-static void whois_user(const Reply &reply)
+// The real name is shown behind one added blank.
+static void whois_user(const IrcMessage &reply)
 {
-    char nick[WHOIS_WORD_SIZE], user[WHOIS_WORD_SIZE], host[WHOIS_TEXT_SIZE];
-    copy_word(reply, 2, nick, sizeof nick);
-    copy_word(reply, 3, user, sizeof user);
-    copy_word(reply, 4, host, sizeof host);
-    const char *start = text_at(reply.end[3], 3);
-    const char *colon = strchr(start, ':');
-    size_t before = std::min(colon ? static_cast<size_t>(colon - start) : strlen(start), WHOIS_WORD_SIZE);
-    char real_name[WHOIS_WORD_SIZE];
-    snprintf(real_name, sizeof real_name, "%.*s %s", static_cast<int>(before), start, colon ? colon + 1 : "");
+    char nick[NICK_SIZE], user[WHOIS_WORD_SIZE], host[WHOIS_TEXT_SIZE], real_name[WHOIS_WORD_SIZE];
+    str_copy(nick, word(reply, 1), sizeof nick);
+    str_copy(user, word(reply, 2), sizeof user);
+    str_copy(host, word(reply, 3), sizeof host);
+    str_format(real_name, sizeof real_name, " %s", ReplyText(reply, 5).text);
     file_under_current_channel();
     chat_printf("@C190------------------------------------");
     file_under_current_channel();
     chat_printf("@C187   %s (%s@%s) Real name: %s", nick, user, host, real_name);
 }
 
-static void whois_server(const Reply &reply)
+static void whois_server(const IrcMessage &reply)
 {
     char server[WHOIS_WORD_SIZE], info[WHOIS_TEXT_SIZE];
-    copy_word(reply, 3, server, sizeof server);
-    str_copy(info, text_at(reply.end[2], 2), sizeof info);
+    str_copy(server, word(reply, 2), sizeof server);
+    str_copy(info, ReplyText(reply, 3).text, sizeof info);
     file_under_current_channel();
     chat_printf("@C187   Server: %s, %s", server, info);
 }
 
-static void whois_idle(const Reply &reply)
+static void whois_idle(const IrcMessage &reply)
 {
-    char number[WORD_SIZE];
-    copy_word(reply, 3, number, sizeof number);
-    int seconds = str_to_int(number);
+    int seconds = str_to_int(word(reply, 2));
     int days = seconds / 86400, hours = seconds / 3600 % 24, minutes = seconds / 60 % 60;
     file_under_current_channel();
     if (days != 0)
@@ -130,28 +98,35 @@ static void whois_idle(const Reply &reply)
         chat_printf("@C187   The person was silent for %d seconds.", seconds % 60);
 }
 
-static void topic(const Reply &reply)
+// The topic line follows the channel in view only.
+static void topic(const IrcMessage &reply)
 {
+    if (!is_current_channel(word(reply, 1)))
+        return;
     char text[WHOIS_TEXT_SIZE];
-    str_copy(text, text_after_colon(reply.rest), sizeof text);
+    str_copy(text, ReplyText(reply, 2).text, sizeof text);
     char plain[WHOIS_TEXT_SIZE] = "";
     strip_color_codes(text, plain, sizeof plain);
     topic_output->value(plain);
 }
 
-// The channel stands behind w1, the channel-type character and a blank; the names
-// behind the channel, its blank and the ':'.
-static void names(const Reply &reply)
+static void no_topic(const IrcMessage &reply)
 {
-    const char *channel_end = read_word(text_at(reply.end[0], 3), current_channel, sizeof current_channel);
-    const char *pos = text_at(channel_end, 2);
+    if (is_current_channel(word(reply, 1)))
+        topic_output->value("");
+}
+
+static void add_names(const char *pos)
+{
     for (;;) {
         while (*pos == ' ')
             pos++;
         if (*pos == '\0')
             break;
-        char name[WORD_SIZE];
-        pos = read_word(pos, name, sizeof name);
+        size_t length = strcspn(pos, " ");
+        char name[NICK_SIZE + 1];  // with its "@" or "+"
+        str_copy_n(name, pos, length, sizeof name);
+        pos += length;
         if (name[0] == '@') {
             nick_list->add(name + 1);
             nick_list->set_op(name + 1);
@@ -165,48 +140,93 @@ static void names(const Reply &reply)
     nick_list->refresh();
 }
 
-static void end_of_names()
+// "353 nick = #channel :names": the channel is the parameter before the names, which also
+// reads the older form without the channel-type character. Only the names of the channel in
+// view are listed; the server's spelling of a channel being joined replaces the typed one.
+static void names(const IrcMessage &reply)
 {
-    if (join_pending != 1)
+    int last = reply.param_count - 1;
+    if (last < 2)
         return;
-    channel_browser->add(current_channel, nullptr);
-    int line = channel_browser->size();
-    channel_browser->select(line, 1);
-    channel_browser->make_visible(line);
+    const char *channel = word(reply, last - 1);
+    if (is_pending_join(channel))
+        str_copy(current_channel, channel, sizeof current_channel);
+    if (is_current_channel(channel))
+        add_names(word(reply, last));
+}
+
+static void end_of_names(const IrcMessage &reply)
+{
+    if (!is_pending_join(word(reply, 1)))
+        return;
+    channel_list_show(current_channel);
     join_pending = 0;
 }
 
-// While registering, the refused nick (w2) is offered again with "2"; afterwards the
-// 433 answers the user's own "/nick", and the user decides.
-static void nick_in_use(const Reply &reply)
+// The replies that refuse a join: no such channel, too many channels, full, invite only,
+// banned, wrong key, bad name, registered users only, secure connections only.
+static bool refuses_join(int code)
+{
+    static const int REFUSALS[] = {403, 405, 471, 473, 474, 475, 476, 477, 489};
+    for (int refusal : REFUSALS)
+        if (code == refusal)
+            return true;
+    return false;
+}
+
+// A refused join: the channel before it is in view again, where the reply is then shown.
+static void join_refused(int code, const IrcMessage &reply)
+{
+    if (!refuses_join(code) || !is_pending_join(word(reply, 1)))
+        return;
+    join_failed();
+}
+
+// While registering, the refused nick is offered again with "2"; afterwards the 433
+// answers the user's own "/nick", and the user decides.
+static void nick_in_use(const IrcMessage &reply)
 {
     chat_printf("The nickname is already in use!");
     if (registered)
         return;
-    char refused[WORD_SIZE];
-    copy_word(reply, 2, refused, sizeof refused);
+    const char *refused = message_word(reply, 1);
     irc_connection.send("NICK %s2\n", refused[0] != '\0' ? refused : my_nick);
 }
 
-void handle_numeric(const char *text)
+// Error replies answer what the user just did: they are shown in the view in front.
+static bool is_error(int code)
 {
-    Reply reply = split_reply(text);
-    const char *trailing = text_after_colon(reply.rest);
-    switch (reply.code) {
+    return code >= 400 && code <= 599;
+}
+
+// Everything behind the code and its blank, as the server wrote it.
+static const char *reply_rest(const IrcMessage &reply)
+{
+    const char *rest = reply.command_text + strlen(reply.command);
+    return *rest == ' ' ? rest + 1 : rest;
+}
+
+void handle_numeric(const IrcMessage &reply)
+{
+    int code = str_to_int(reply.command);
+    join_refused(code, reply);
+    if (is_error(code))
+        file_in_front();
+    switch (code) {
     case 1:
         welcome(reply);
-        chat_printf("     %s\n", trailing);
+        chat_printf("     %s\n", ReplyText(reply, 1).text);
         break;
     case 2:
     case 3:
-        chat_printf("     %s\n", trailing);
+        chat_printf("     %s\n", ReplyText(reply, 1).text);
         break;
     case 4:
-        chat_printf("     %s\n", reply.word[1]);
+        chat_printf("     %s\n", ReplyText(reply, 1).text);
         break;
     case 251:
     case 255:
-        chat_printf("@C140     %s\n", trailing);
+        chat_printf("@C140     %s\n", ReplyText(reply, 1).text);
         break;
     case 252:
     case 253:
@@ -214,7 +234,7 @@ void handle_numeric(const char *text)
         user_count(reply);
         break;
     case 301:
-        chat_printf("@C150%s\n", reply.rest);
+        chat_printf("@C150%s\n", reply_rest(reply));
         break;
     case 311:
         whois_user(reply);
@@ -224,7 +244,7 @@ void handle_numeric(const char *text)
         break;
     case 313:
         file_under_current_channel();
-        chat_printf("@C187   %s\n", trailing);
+        chat_printf("@C187   %s\n", ReplyText(reply, 2).text);
         break;
     case 317:
         whois_idle(reply);
@@ -235,10 +255,10 @@ void handle_numeric(const char *text)
         break;
     case 319:
         file_under_current_channel();
-        chat_printf("@C187   Connected to: %s\n", text_after_colon(reply.end[0]));
+        chat_printf("@C187   Connected to: %s\n", ReplyText(reply, 2).text);
         break;
     case 331:
-        topic_output->value("");
+        no_topic(reply);
         break;
     case 332:
         topic(reply);
@@ -249,13 +269,13 @@ void handle_numeric(const char *text)
         names(reply);
         break;
     case 366:
-        end_of_names();
+        end_of_names(reply);
         break;
     case 372:
-        chat_printf("@C090        %s\n", trailing);
+        chat_printf("@C090        %s\n", ReplyText(reply, 1).text);
         break;
     case 375:
-        chat_printf("@C090MOTD -> %s\n", trailing);
+        chat_printf("@C090MOTD -> %s\n", ReplyText(reply, 1).text);
         break;
     case 376:
         chat_printf("@C090MOTD End.\n");
@@ -267,7 +287,7 @@ void handle_numeric(const char *text)
         nick_in_use(reply);
         break;
     default:
-        chat_printf("%s\n", reply.rest);
+        chat_printf("%s\n", reply_rest(reply));
         break;
     }
 }

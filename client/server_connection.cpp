@@ -17,8 +17,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "client/channel_state.h"
 #include "client/numeric_reply.h"
 #include "client/options.h"
+#include "client/session.h"
 
 static void alert_box(const char *message)
 {
@@ -84,6 +86,7 @@ void ServerConnection::disconnect()
         close(descriptor);
     }
     descriptor = 0;
+    session_reset();
 }
 
 // Makes the formatted text one protocol line: CR and LF inside it become blanks, and
@@ -200,6 +203,7 @@ int ServerConnection::receive()
     ssize_t count = recv(descriptor, buffer + fill_count, RECEIVE_BUFFER_SIZE - (size_t)fill_count, 0);
     if (count == 0) {
         fputs("Connection closed.\n", stderr);
+        show_in_front("Connection closed.");
         disconnect();
         return 1;
     }
@@ -207,6 +211,7 @@ int ServerConnection::receive()
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
             return 0;
         fputs("Connection error", stderr);
+        show_in_front("Connection error");
         disconnect();
         return 1;
     }
@@ -251,6 +256,7 @@ void socket_ready_cb(int descriptor, void *data)
 
 int login(const char *server, unsigned short port, const char *nick)
 {
+    session_reset();
     irc_connection.connect(server, port);
     numeric_registration_reset();
     irc_connection.send("USER %s localhost %s %s\n", nick, server, nick);

@@ -28,6 +28,8 @@ public:
     ~ServerConnection() {}
 
     int connect(const char *host, unsigned short port);
+    // A connection is open: lines sent reach the server.
+    bool connected() const { return descriptor > 0; }
     void disconnect();
     int send(const char *format, ...) __attribute__((format(printf, 2, 3)));
     void set_line_handler(line_handler_fn handler);

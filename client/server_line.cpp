@@ -2,40 +2,29 @@
 #include "client/server_line.h"
 
 #include <FL/Fl_Multiline_Output.H>
-#include <FL/fl_ask.H>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "client/channel_state.h"
 #include "client/chat_view.h"
 #include "client/command.h"
-#include "client/line_words.h"
+#include "client/irc_message.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
 #include "client/numeric_reply.h"
 #include "client/options.h"
+#include "client/private_prompt.h"
 #include "client/server_connection.h"
 #include "client/str_copy.h"
 
-// Storage for the words of one line, terminator included; longer words are cut.
-constexpr size_t NICK_SIZE = 100;        // the sender's nick
-constexpr size_t SHORT_WORD_SIZE = 100;  // PRIVMSG target, PING token, MODE argument
-constexpr size_t LONG_WORD_SIZE = 500;   // KICK victim, new nick, CTCP TIME text, prompt
+// Storage for what one line hands on, terminator included; longer texts are cut.
+constexpr size_t PING_TOKEN_SIZE = 100;  // the token a PONG echoes
+constexpr size_t TIME_TEXT_SIZE = 64;    // asctime's 24 characters
 constexpr size_t MESSAGE_SIZE = 1024;    // a channel message's text: 1023 characters
 constexpr size_t CTCP_REPLY_SIZE = 1024; // the reply command of a CTCP request
-constexpr size_t ANSWER_SIZE = 500;      // "/msg nick answer": 499 characters
-
-static const char *prompt_box(const char *text)
-{
-    return fl_input("%s", nullptr, text);
-}
-
-const char *(*private_prompt)(const char *text) = prompt_box;
-
-// The prompt runs the event loop, so a private message can arrive while it is open.
-static bool prompt_open = false;
 
 static bool is_my_nick(const char *nick)
 {
@@ -55,7 +44,7 @@ static void answer_ping(const char *after_ping)
     size_t length = 0;
     while (pos[length] != '\0' && !isspace(static_cast<unsigned char>(pos[length])))
         length++;
-    char token[SHORT_WORD_SIZE];
+    char token[PING_TOKEN_SIZE];
     str_copy_n(token, pos, length, sizeof token);
     irc_connection.send("PONG :%s\n", token);
 }
@@ -68,29 +57,30 @@ static void handle_unprefixed(const char *line)
         chat_printf("%s\n", line);
 }
 
-// text begins with 0x01; its last character is dropped in place as the closing 0x01.
+// text begins with 0x01. Its last character is dropped whatever it is: normally the closing
+// 0x01, so a request that lacks one loses a character.
 static void on_ctcp(const char *nick, char *text)
 {
     size_t length = strlen(text);
     text[length - 1] = '\0';
-    const char *ctcp = text_at(text, 1);
+    const char *ctcp = text + 1;
     char reply[CTCP_REPLY_SIZE];
     if (strcmp(ctcp, "VERSION") == 0) {
-        snprintf(reply, sizeof reply, "/notice %s \x01 VERSION Tollix 1.0 DOS \x01", nick);
+        str_format(reply, sizeof reply, "/notice %s \x01 VERSION Tollix 1.0 DOS \x01", nick);
         handle_command(reply);
         chat_printf("@C4[ctcp VERSION from %s] reply sent...", nick);
     } else if (strcmp(ctcp, "TIME") == 0) {
-        char now[LONG_WORD_SIZE];
+        char now[TIME_TEXT_SIZE];
         time_t seconds = time(nullptr);
         struct tm local;
         localtime_r(&seconds, &local);
         strftime(now, sizeof now, "%a %b %e %H:%M:%S %Y", &local);
-        snprintf(reply, sizeof reply, "/notice %s \x01TIME %s \x01", nick, now);
+        str_format(reply, sizeof reply, "/notice %s \x01TIME %s \x01", nick, now);
         handle_command(reply);
         chat_printf("@C4[ctcp TIME from %s] reply sent...", nick);
     } else if (strncmp(ctcp, "ACTION", 6) == 0) {
-        const char *action = text_at(ctcp, 7);
-        snprintf(reply, sizeof reply, "/notice %s \x01 ACTION %s \x01", nick, action);
+        const char *action = ctcp[6] != '\0' ? ctcp + 7 : ctcp + 6;
+        str_format(reply, sizeof reply, "/notice %s \x01 ACTION %s \x01", nick, action);
         handle_command(reply);
         chat_printf("@C4[ctcp ACTION from %s %s] reply sent...", nick, action);
     } else {
@@ -98,120 +88,121 @@ static void on_ctcp(const char *nick, char *text)
     }
 }
 
-// The prompt box draws the text behind a label's last lone "@" as a symbol, hiding it;
-// "@@" shows one "@". A pair is never split by the cut.
-static void escape_symbols(const char *text, char *dst, size_t size)
-{
-    size_t out = 0;
-    for (; *text != '\0'; text++) {
-        size_t needed = *text == '@' ? 2 : 1;
-        if (out + needed > size - 1)
-            break;
-        dst[out++] = *text;
-        if (needed == 2)
-            dst[out++] = '@';
-    }
-    dst[out] = '\0';
-}
-
-// One prompt at a time: a message that arrives while one is open is shown only.
+// The chat line is shown at once, in front of the user; the prompt when the user is not typing.
 static void on_private_message(const char *nick, const char *text)
 {
-    char message[LONG_WORD_SIZE];
-    snprintf(message, sizeof message, "Private message to you from:%s\n\n%s\nEnter answer or cancel.", nick, text);
-    char prompt[LONG_WORD_SIZE];
-    escape_symbols(message, prompt, sizeof prompt);
-    line_channel[0] = '\0';
+    file_in_front();
     chat_printf("@C60[msg(%s)] %s\n", nick, text);
-    if (prompt_open)
-        return;
-    prompt_open = true;
-    const char *answer = private_prompt(prompt);
-    prompt_open = false;
-    if (!answer)
-        return;
-    char command[ANSWER_SIZE];
-    snprintf(command, sizeof command, "/msg %s %s", nick, answer);
-    handle_command(command);
+    offer_private_prompt(nick, text);
 }
 
-static void on_privmsg(const char *nick, char *command)
+// The text is the parameters behind the target: the last parameter of a well-formed line,
+// and no word lost from one that a bouncer sent without the ":".
+static void on_privmsg(const char *nick, const IrcMessage &message)
 {
-    char target[SHORT_WORD_SIZE];
-    const char *target_end = read_word(text_at(command, 8), target, sizeof target);
-    char *text = command + (text_at(target_end, 2) - command);
+    const char *target = message_param(message, 0);
+    char text[RECEIVE_BUFFER_SIZE];
+    message_text(message, 1, text, sizeof text);
     str_copy(line_channel, target, sizeof line_channel);
     if (text[0] == '\x01') {
+        if (is_my_nick(target))
+            file_in_front();  // a request to the client, not a channel
         on_ctcp(nick, text);
     } else if (!is_my_nick(target)) {
-        char message[MESSAGE_SIZE];
-        str_copy(message, text, sizeof message);
-        chat_printf("<%s> %s\n", nick, message);
+        char shown[MESSAGE_SIZE];
+        str_copy(shown, text, sizeof shown);
+        chat_printf("<%s> %s\n", nick, shown);
     } else {
         on_private_message(nick, text);
     }
 }
 
-static void on_notice(const char *nick, char *command)
+// A notice to the client (a CTCP reply among them) is shown in front of the user.
+static void on_notice(const char *nick, const IrcMessage &message)
 {
-    const char *target_end = word_end(text_at(command, 7));
-    chat_printf("[notice(%s)] %s\n", nick, text_at(target_end, 2));
+    if (is_my_nick(message_param(message, 0)))
+        file_in_front();
+    char text[RECEIVE_BUFFER_SIZE];
+    chat_printf("[notice(%s)] %s\n", nick, message_text(message, 1, text, sizeof text));
 }
 
-static void on_join(const char *nick, char *command)
+// The own JOIN of the channel being joined: its users and topic are about to arrive.
+// Lines of a channel other than the one in view leave the user list alone.
+static void on_join(const char *nick, const IrcMessage &message)
 {
-    if (is_my_nick(nick))
+    const char *channel = message_param(message, 0);
+    if (is_my_nick(nick)) {
+        if (is_pending_join(channel)) {
+            nick_list->clear();
+            nick_list->refresh();
+            topic_output->value("");
+        }
         return;
-    nick_list->add(nick);
-    chat_printf("@C88%s enters %s.\n", nick, text_at(command, 4));
-    nick_list->refresh();
-}
-
-// The client itself has left its channel: no current channel, users or topic.
-static void leave_current_channel()
-{
-    current_channel[0] = '\0';
-    nick_list->clear();
-    topic_output->value("");
-}
-
-static void on_kick(const char *nick, char *command)
-{
-    const char *channel_end = word_end(text_at(command, 5));
-    char victim[LONG_WORD_SIZE];
-    const char *victim_end = read_word(after_blank(channel_end), victim, sizeof victim);
-    const char *reason = after_blank(victim_end);
-    if (is_my_nick(victim)) {
-        chat_printf("@C2Just being kicked by %s: %s\n", nick, reason);
-        leave_current_channel();
-    } else {
-        nick_list->remove(victim);
-        chat_printf("@C2%s has just kicked %s: %s\n", nick, victim, reason);
     }
-    nick_list->refresh();
+    char channels[RECEIVE_BUFFER_SIZE];
+    bool here = is_current_channel(channel);
+    if (here)
+        nick_list->add(nick);
+    chat_printf("@C88%s enters %s.\n", nick, message_text(message, 0, channels, sizeof channels));
+    if (here)
+        nick_list->refresh();
 }
 
-static void on_quit(const char *nick, char *command)
+// The client was parted or kicked from channel: it leaves the channel list, and when it was
+// the one in view, there is no channel in view any more.
+static void left_channel(const char *channel)
 {
-    nick_list->remove(nick);
-    chat_printf("@C223%s quit %s\n", nick, text_at(command, 4));
-    nick_list->refresh();
-}
-
-static void on_part(const char *nick, char *command)
-{
-    nick_list->remove(nick);
-    chat_printf("@C111%s parts %s.\n", nick, text_at(command, 4));
-    if (is_my_nick(nick))
+    if (is_current_channel(channel))
         leave_current_channel();
+    channel_list_remove(channel);
+}
+
+// The reason is shown behind a ":" as the server writes it, whether or not it did.
+static void on_kick(const char *nick, const IrcMessage &message)
+{
+    const char *channel = message_param(message, 0);
+    const char *victim = message_param(message, 1);
+    char reason[RECEIVE_BUFFER_SIZE];
+    message_text(message, 2, reason, sizeof reason);
+    const char *colon = message.param_count > 2 ? ":" : "";
+    if (is_my_nick(victim)) {
+        chat_printf("@C2Just being kicked by %s: %s%s\n", nick, colon, reason);
+        left_channel(channel);
+        return;
+    }
+    bool here = is_current_channel(channel);
+    if (here)
+        nick_list->remove(victim);
+    chat_printf("@C2%s has just kicked %s: %s%s\n", nick, victim, colon, reason);
+    if (here)
+        nick_list->refresh();
+}
+
+static void on_quit(const char *nick, const IrcMessage &message)
+{
+    char text[RECEIVE_BUFFER_SIZE];
+    nick_list->remove(nick);
+    chat_printf("@C223%s quit %s\n", nick, message_text(message, 0, text, sizeof text));
     nick_list->refresh();
 }
 
-// "NICK :new": the new nick begins two characters behind the command word's blank.
-static void on_nick(const char *nick, char *command)
+static void on_part(const char *nick, const IrcMessage &message)
 {
-    char new_nick[LONG_WORD_SIZE];
-    read_word(text_at(command, 6), new_nick, sizeof new_nick);
+    const char *channel = message_param(message, 0);
+    char text[RECEIVE_BUFFER_SIZE];
+    bool here = is_current_channel(channel);
+    if (here && !is_my_nick(nick))
+        nick_list->remove(nick);
+    chat_printf("@C111%s parts %s.\n", nick, message_text(message, 0, text, sizeof text));
+    if (is_my_nick(nick))
+        left_channel(channel);
+    else if (here)
+        nick_list->refresh();
+}
+
+static void on_nick(const char *nick, const IrcMessage &message)
+{
+    const char *new_nick = message_param(message, 0);
     chat_printf("@C128%s has changed nickname to %s\n", nick, new_nick);
     nick_list->rename(nick, new_nick);
     if (is_my_nick(nick))
@@ -219,41 +210,55 @@ static void on_nick(const char *nick, char *command)
     nick_list->refresh();
 }
 
-// "MODE target +o nick": sign, letter, one skipped character, then the argument.
-static void on_mode(const char *nick, char *command)
+// "MODE target +o nick": the first letter of the mode word, and the parameter behind it.
+// Only a mode of the channel in view changes the user list.
+static void on_mode(const char *nick, const IrcMessage &message)
 {
-    const char *modes = after_blank(word_end(text_at(command, 5)));
+    bool here = is_current_channel(message_param(message, 0));
+    const char *modes = message_param(message, 1);
     char sign = modes[0];
-    char letter = text_at(modes, 1)[0];
-    char argument[SHORT_WORD_SIZE];
-    read_word(text_at(modes, 3), argument, sizeof argument);
+    char letter = sign != '\0' ? modes[1] : '\0';
+    const char *argument = message_param(message, 2);
     if (letter == 'o' && sign == '+') {
-        nick_list->set_op(argument);
+        if (here)
+            nick_list->set_op(argument);
         chat_printf("@C4%s with superpower %s.", nick, argument);
     } else if (letter == 'o') {
-        nick_list->clear_op(argument);
+        if (here)
+            nick_list->clear_op(argument);
         chat_printf("@C3%s removes superpowers a %s.", nick, argument);
     } else if (letter == 'v' && sign == '+') {
-        nick_list->set_voice(argument);
+        if (here)
+            nick_list->set_voice(argument);
         chat_printf("%s gives voice to %s.", nick, argument);
     } else if (letter == 'v') {
-        nick_list->clear_voice(argument);
+        if (here)
+            nick_list->clear_voice(argument);
         chat_printf("%s silences %s.", nick, argument);
     }
-    nick_list->refresh();
+    if (here)
+        nick_list->refresh();
 }
 
-static void on_topic(const char *nick, char *command)
+// The topic line follows the channel in view only. The chat line shows the channel and the
+// topic as a well-formed line writes them.
+static void on_topic(const char *nick, const IrcMessage &message)
 {
-    const char *parameters = text_at(command, 6);
-    topic_output->value(text_after_colon(parameters));
+    const char *channel = message_param(message, 0);
+    char topic[RECEIVE_BUFFER_SIZE];
+    message_text(message, 1, topic, sizeof topic);
+    if (is_current_channel(channel))
+        topic_output->value(topic);
     chat_printf("@C223New topic by: %s", nick);
-    chat_printf("%s %s\n", nick, parameters);
+    if (message.param_count > 1)
+        chat_printf("%s %s :%s\n", nick, channel, topic);
+    else
+        chat_printf("%s %s\n", nick, channel);
 }
 
 struct DispatchRow {
     const char *command;
-    void (*handle)(const char *nick, char *command);
+    void (*handle)(const char *nick, const IrcMessage &message);
 };
 
 // Matched in this order over the letters of the name only, case-sensitively.
@@ -263,15 +268,15 @@ static const DispatchRow DISPATCH[] = {
     {"NICK", on_nick},       {"MODE", on_mode},     {"TOPIC", on_topic},
 };
 
-static void handle_user_command(const char *nick, char *command)
+static void handle_user_command(const char *nick, const IrcMessage &message)
 {
     for (const DispatchRow &row : DISPATCH) {
-        if (strncmp(command, row.command, strlen(row.command)) == 0) {
-            row.handle(nick, command);
+        if (strncmp(message.command, row.command, strlen(row.command)) == 0) {
+            row.handle(nick, message);
             return;
         }
     }
-    chat_printf("%s %s\n", nick, command);
+    chat_printf("%s %s\n", nick, message.command_text);
 }
 
 void handle_server_line(char *line)
@@ -283,18 +288,15 @@ void handle_server_line(char *line)
         handle_unprefixed(line);
         return;
     }
-    char *prefix = line + 1;
-    size_t prefix_length = strcspn(prefix, " ");
-    char *command = text_at(prefix + prefix_length, 1);
-    const char *bang = static_cast<const char *>(memchr(prefix, '!', prefix_length));
-    if (!bang) {
-        if (isdigit(static_cast<unsigned char>(command[0])))
-            handle_numeric(command);
+    IrcMessage message;
+    read_irc_message(line, &message);
+    char nick[NICK_SIZE];
+    if (!prefix_nick(message, nick, sizeof nick)) {
+        if (isdigit(static_cast<unsigned char>(message.command[0])))
+            handle_numeric(message);
         else
-            chat_printf("%s\n", command);
+            chat_printf("%s\n", message.command_text);
         return;
     }
-    char nick[NICK_SIZE];
-    str_copy_n(nick, prefix, static_cast<size_t>(bang - prefix), sizeof nick);
-    handle_user_command(nick, command);
+    handle_user_command(nick, message);
 }

@@ -2,6 +2,8 @@
 #include "client/str_copy.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 
@@ -24,6 +26,18 @@ size_t str_copy_n(char *dst, const char *src, size_t n, size_t size)
     memcpy(dst, src, copied);
     dst[copied] = '\0';
     return copied;
+}
+
+void str_format(char *dst, size_t size, const char *format, ...)
+{
+    if (size == 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    int written = vsnprintf(dst, size, format, arguments);
+    va_end(arguments);
+    if (written < 0)
+        dst[0] = '\0';
 }
 
 int str_to_int(const char *s)

@@ -176,6 +176,21 @@ struct segment_run {
     bool cut;
 };
 
+// NUL, the C0 controls and DEL; ESC too unless it is measured as text.
+bool is_control(char c, bool esc_is_text = false)
+{
+    unsigned char byte = (unsigned char)c;
+    return (byte < 0x20 || byte == 0x7F) && !(esc_is_text && c == ESC);
+}
+
+// Where the segment that starts at p ends: at the next control byte, the NUL included.
+char *segment_end(char *p)
+{
+    while (!is_control(*p))
+        p++;
+    return p;
+}
+
 void draw_segment(const char *text, const sgr_state &state, const column_format &f, const line_style &style,
                   const column_box &box, Fl_Align align, segment_run *run)
 {
@@ -215,8 +230,9 @@ void draw_cut_marker(int xm, const column_box &box, Fl_Color background)
     fl_polygon(xm + 1, ymid, xm - 4, ymid - 3, xm - 4, ymid + 3);
 }
 
-// Draws one column whose text ends at a NUL. Each segment between ESCs is ended by a NUL
-// of its own while it is measured and drawn, and the ESC put back.
+// Draws one column whose text ends at a NUL. A segment runs up to the next control byte; it
+// is ended by a NUL of its own while it is measured and drawn, and the byte put back. Control
+// bytes draw as nothing: the toolkit would draw "^X", wider than the width it measures.
 void draw_column(char *text, const column_box &box, bool clip, const line_style &style)
 {
     column_format f = style.start;
@@ -226,20 +242,35 @@ void draw_column(char *text, const column_box &box, bool clip, const line_style 
     Fl_Align align = clip ? Fl_Align(f.align | FL_ALIGN_CLIP) : f.align;
     segment_run run{box.x, box.w - 4, false};
     while (*p) {
-        char *esc = strchr(p, ESC);
-        if (esc != p) {
-            if (esc)
-                *esc = '\0';
+        char *stop = segment_end(p);
+        if (stop != p) {
+            char control = *stop;
+            *stop = '\0';
             draw_segment(p, state, f, style, box, align, &run);
-            if (esc)
-                *esc = ESC;
+            *stop = control;
         }
-        if (!esc)
+        if (*stop == '\0')
             break;
-        p = esc[1] == '[' ? const_cast<char *>(sgr_parse(&state, esc + 2)) : esc + 1;
+        p = stop[0] == ESC && stop[1] == '[' ? const_cast<char *>(sgr_parse(&state, stop + 2)) : stop + 1;
     }
     if (run.cut)
         draw_cut_marker(run.x, box, state.bg_effective);
+}
+
+// The width of a text as the toolkit measures it, with every control byte other than ESC
+// measured as nothing, as the drawing draws them.
+int measured_width(const char *p)
+{
+    double width = 0;
+    for (;;) {
+        const char *stop = p;
+        while (!is_control(*stop, true))
+            stop++;
+        width += fl_width(p, (int)(stop - p));
+        if (*stop == '\0')
+            return (int)width;
+        p = stop + 1;
+    }
 }
 
 }  // namespace
@@ -334,5 +365,5 @@ int AnsiBrowser::item_width(void *item) const
     if (width == 0 && line->icon)
         width = line->icon->w();
     fl_font(f.font, f.size);
-    return width + (int)fl_width(p) + 6;
+    return width + measured_width(p) + 6;
 }

@@ -1,6 +1,8 @@
 // The colour and attribute state of ANSI SGR escape sequences inside a line of text.
 #include "colour_lines/sgr_state.h"
 
+#include <FL/Fl.H>
+
 #include <climits>
 
 static_assert(sizeof(sgr_state) == 13 * 4, "thirteen 32-bit fields");
@@ -8,7 +10,7 @@ static_assert(sizeof(sgr_state) == 13 * 4, "thirteen 32-bit fields");
 namespace {
 
 constexpr int COLOUR_COUNT = 8;  // the last digit of codes 30-37, 40-47, 90-97, 100-107
-constexpr Fl_Color LAST_SHIFTED_INDEX = 8;  // palette 0-8 shift by index, all else as RGB
+constexpr Fl_Color LAST_SHIFTED_INDEX = 8;  // palette 0-8 shift by index, all else by RGB
 
 const Fl_Color normal_colours[COLOUR_COUNT] = {
     0, 0xBB000000, 0x00BB0000, 0xBBBB0000, 0x0000BB00, 0xBB00BB00, 0x00BBBB00, 0xBBBBBB00,
@@ -77,8 +79,8 @@ Fl_Color sgr_color_shift(Fl_Color color, int delta)
 {
     if (color <= LAST_SHIFTED_INDEX)
         return delta > 0 ? color + 8 : color;
-    return shift_channel(color, 24, delta) | shift_channel(color, 16, delta) |
-           shift_channel(color, 8, delta);
+    Fl_Color rgb = Fl::get_color(color);  // a palette entry's own RGB; packed RGB as it is
+    return shift_channel(rgb, 24, delta) | shift_channel(rgb, 16, delta) | shift_channel(rgb, 8, delta);
 }
 
 void sgr_set_foreground(sgr_state *state, Fl_Color color)

@@ -29,8 +29,9 @@ constexpr int SGR_SHIFT = 64;
 
 // Starts a column: both colours, font and size as the column's defaults.
 void sgr_init(sgr_state *state, Fl_Color fg, Fl_Color bg, Fl_Font font, Fl_Fontsize size);
-// delta is +SGR_SHIFT or -SGR_SHIFT. Colours 0 to 8 are palette indexes (bright adds 8,
-// faint keeps them); every other value is read as 0xRRGGBB00 and clamped per channel.
+// delta is +SGR_SHIFT or -SGR_SHIFT. Colours 0 to 8 shift as palette indexes (bright adds 8,
+// faint keeps them); palette 9 to 255 shift their RGB from the toolkit's palette, packed RGB
+// its own; each channel is clamped and the result is packed RGB.
 Fl_Color sgr_color_shift(Fl_Color color, int delta);
 void sgr_set_foreground(sgr_state *state, Fl_Color color);
 void sgr_set_background(sgr_state *state, Fl_Color color);

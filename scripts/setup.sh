@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 shift || true
 
-packages="cmake make g++ libfltk1.3-dev fluid libgtest-dev xvfb xdotool ngircd python3 iproute2 \
+packages="cmake make g++ libfltk1.3-dev fluid libgtest-dev xvfb xdotool ngircd inspircd python3 iproute2 \
 util-linux x11-apps imagemagick clang libclang-rt-14-dev"
 missing=""
 for p in $packages; do

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Builds the client and runs every test: unit, GUI (under Xvfb) and end-to-end (ngircd).
+# Builds the client and runs every test: unit, GUI (under Xvfb) and end-to-end (ngircd and
+# InspIRCd), as root or as a normal user.
 set -eu
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build

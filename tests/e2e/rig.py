@@ -1,40 +1,55 @@
-"""End-to-end rig: ngircd behind a recording relay, the client under a private Xvfb, peers.
+"""End-to-end rig: a real IRC server (ngircd or InspIRCd) behind a recording relay, the
+client under a private Xvfb, scripted peers.
 
-Run each test inside tests/e2e/in_netns.sh (a private network with only lo up, as root).
+Run each test inside tests/e2e/in_netns.sh (a private network with only lo up; as root, or as
+a normal user through a user namespace). TOLLIX_E2E_SERVER names the server, "ngircd" (the
+default) or "inspircd"; CTest runs every test that talks to a server once with each.
 
     from rig import Rig
     with Rig(sys.argv[1]) as rig:          # kills every process it started on exit
-        rig.start_server()                 # ngircd, reached through the relay on 127.0.0.1:6667
+        rig.start_server()                 # reached through the relay on 127.0.0.1:6667
         rig.start_client(["-s", "127.0.0.1", "-l"])
-        rig.wait_log(r"TOLLIX> NICK tollix\n\n")
-        alice = rig.peer("alice")          # registered on ngircd, answers PING by itself
-        alice.send("WHOIS tollix")
-        alice.expect(r" 311 alice tollix ")
-        rig.click(100, 480); rig.type("/join #x"); rig.key("Return")
+        rig.wait_registered()              # its 001 in the log, and the main window
+        alice, bob = rig.join_with_peers("#x", ["alice", "bob"])
+        alice.send("PRIVMSG #x :hello")
+        rig.wait_log(r"SERVER> :alice!\S+ PRIVMSG #x :hello")
+        rig.type("hi"); rig.key("Return")  # the command line has the focus after the join
+        bob.expect(r" PRIVMSG #x :hi$")
         rig.screenshot("joined")           # tests/artefacts/joined.png
 
 Server side
-    start_server(ping_timeout=600, extra_options="")  ngircd on port 6668 with a minimal
-        config; the relay listens on 6667, forwards to it and records what the client sends.
-    start_fake_server()   the relay alone, no ngircd: the test plays the server itself.
+    SERVER                the server of this run: "ngircd" or "inspircd".
+    start_server(ping_timeout=600)  that server on 127.0.0.1:6668 with a minimal config
+        written here (no DNS or ident look-ups, no flood throttling, an operator who may
+        KILL); the relay listens on 6667, forwards to it and records what the client sends.
+        ping_timeout: ngircd's PingTimeout, InspIRCd's pingfreq (5 is the least).
+    start_fake_server()   the relay alone, no server: the test plays the server itself.
     wire() -> bytes       every byte the client sent to 6667 (all its connections).
     wait_wire(regex, timeout) -> match   on wire() decoded as latin-1.
     inject(data)          bytes to the client as if from the server (at a line boundary).
     wait_connection(timeout)  until the client has connected to 6667.
-    drop_client()         the server side closes the client's connection.
-    server_log() -> str   ngircd's own output.
+    drop_client()         the relay closes the client's connection (fake server).
+    kill_client(nick, reason)  an operator KILLs the client on the server, which closes
+        the connection itself.
+    server_log() -> str   the server's own output.
 
 Client
     start_client(args, cwd=None, close_stdin=False, stdout_pipe=False)  a private Xvfb
         (-displayfd), then the client with its standard output on a raw pty (or a pipe), read
         live, and standard error on a pipe; close_stdin starts it with descriptor 0 closed.
+    wait_registered(nick="tollix")  the 001 to nick in the log (needs -l), then the window.
     log() -> str; wait_log(regex, timeout) -> match   the traffic log so far.
     stderr() -> str; wait_stderr(regex, timeout) -> match
     wait_exit(timeout) -> status (negative: killed by that signal); alive() -> bool
 
 Peers
-    peer(nick) -> Peer: send(line) (CR LF added), expect(regex, timeout) -> match (searches
-        the lines after the previous match), lines() -> all lines so far, close().
+    peer(nick) -> Peer, registered; peers(nicks) -> [Peer], registered side by side.
+    Peer: send(line) (CR LF added), expect(regex, timeout) -> match (searches the lines
+        after the previous match), lines() -> all lines so far, join(channel), close().
+    join(channel)         the client types "/join channel" and its names reply ends (log).
+    join_with_peers(channel, nicks, client_first=False, nick="tollix") -> [Peer]
+        peers with these nicks and the client in channel; the peers join first (the first
+        opens it and is its operator) unless client_first (then the client is).
 
 GUI (plain XTEST input through xdotool; without a window manager the keyboard goes to the
 window under the pointer, and an Fl_Input needs a click before it takes text)
@@ -44,9 +59,13 @@ window under the pointer, and an Fl_Input needs a click before it takes text)
     click(x, y) / move(x, y)  in main-window coordinates; type(text); key(name)
     close_window()  Escape over the main window: its default callback hides it.
     screenshot(name) -> path of tests/artefacts/<name>.png
+    pixel_rows(box, screen=False) -> rows of (r, g, b) of the box (x, y, width, height) on
+        the screen now, in main-window coordinates (screen coordinates with screen=True).
+    background(rows), ink_runs(rows)  the most common colour; the runs of rows that hold
+        another (text lines of a list).
 
 wait_for(predicate, timeout, message): polls; every wait raises RigError with a clear
-message when its time is up.
+message (a text, or a function that gives it then) when its time is up.
 """
 
 import fcntl
@@ -62,8 +81,18 @@ import time
 import tty
 
 SERVER_PORT = 6667      # where the client connects
-NGIRCD_PORT = 6668      # where ngircd listens behind the relay
+BACKEND_PORT = 6668     # where the server listens behind the relay; peers connect here
 SERVER_NAME = "irc.test"
+SERVERS = ("ngircd", "inspircd")
+SERVER = os.environ.get("TOLLIX_E2E_SERVER", "ngircd")
+# The operator that kill_client opers up as, on either server.
+OPER_NAME = "rig"
+OPER_PASSWORD = "rig-oper"
+# In a user namespace that maps only root, ngircd runs as this id of a nested one: it
+# refuses root and cannot drop to nobody there. Any id but 0 works the same.
+NGIRCD_UID = 1000
+# Where the client's command line takes a click (main-window coordinates).
+COMMAND_LINE = (100, 480)
 ARTEFACTS = os.environ.get(
     "TOLLIX_ARTEFACTS", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "artefacts"))
 
@@ -79,7 +108,8 @@ class RigError(AssertionError):
 
 
 def wait_for(predicate, timeout, message):
-    """Returns the first true value of predicate(), polled until timeout seconds pass."""
+    """Returns the first true value of predicate(), polled until timeout seconds pass.
+    message may be a function, called for the text when the time is up."""
     timeout *= SLOWDOWN
     deadline = time.monotonic() + timeout
     delay = 0.01
@@ -88,9 +118,39 @@ def wait_for(predicate, timeout, message):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise RigError("timed out after %.1f s: %s" % (timeout, message))
+            raise RigError("timed out after %.1f s: %s" % (timeout, message() if callable(message) else message))
         time.sleep(delay)
         delay = min(delay * 2, 0.1)
+
+
+def in_user_namespace():
+    """Whether this process runs in a user namespace (it maps fewer ids than all of them)."""
+    with open("/proc/self/uid_map") as f:
+        return f.read().split() != ["0", "0", "4294967295"]
+
+
+def background(rows):
+    """The most common colour of rows of pixels."""
+    counts = {}
+    for row in rows:
+        for pixel in row:
+            counts[pixel] = counts.get(pixel, 0) + 1
+    return max(counts, key=counts.get)
+
+
+def ink_runs(rows):
+    """(first, end) of each run of rows that hold a pixel other than the background: the
+    text lines of a list."""
+    paper = background(rows)
+    runs = []
+    for index, row in enumerate(rows):
+        if all(pixel == paper for pixel in row):
+            continue
+        if runs and runs[-1][1] == index:
+            runs[-1] = (runs[-1][0], index + 1)
+        else:
+            runs.append((index, index + 1))
+    return runs
 
 
 def _wait_port(port, timeout):
@@ -235,11 +295,12 @@ class _Relay:
 
 
 class Peer:
-    """A scripted IRC user connected straight to ngircd."""
+    """A scripted IRC user connected straight to the server, behind the relay. It sends its
+    registration at once; registered() waits for the welcome."""
 
     def __init__(self, nick, timeout=10):
         self.nick = nick
-        self.sock = socket.create_connection(("127.0.0.1", NGIRCD_PORT), timeout=timeout)
+        self.sock = socket.create_connection(("127.0.0.1", BACKEND_PORT), timeout=timeout)
         self.sock.settimeout(None)
         self.lock = threading.Lock()
         self.received = []
@@ -247,7 +308,15 @@ class Peer:
         threading.Thread(target=self._run, daemon=True).start()
         self.send("NICK %s" % nick)
         self.send("USER %s 0 * :peer %s" % (nick, nick))
-        self.expect(r"^:\S+ 001 %s " % re.escape(nick), timeout)
+
+    def registered(self, timeout=10):
+        self.expect(r"^:\S+ 001 %s " % re.escape(self.nick), timeout)
+        return self
+
+    def join(self, channel):
+        """Joins channel and waits for the end of its names reply."""
+        self.send("JOIN " + channel)
+        self.expect(r"^:\S+ 366 %s %s " % (re.escape(self.nick), re.escape(channel)))
 
     def _run(self):
         pending = b""
@@ -280,7 +349,7 @@ class Peer:
                         self.cursor = index + 1
                         return match
             return None
-        return wait_for(find, timeout, "peer %s never received /%s/; lines: %r"
+        return wait_for(find, timeout, lambda: "peer %s never received /%s/; lines: %r"
                         % (self.nick, pattern, self.lines()[-10:]))
 
     def close(self):
@@ -296,7 +365,10 @@ def claim_display():
     other pid namespaces for stale, so parallel tests all got :0 and broke each other's
     keymap; a lock on a file in the shared /tmp does not."""
     for number in range(100, 1000):
-        fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
+        try:
+            fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
+        except PermissionError:
+            continue  # another user's lock file: that user may hold the number
         try:
             fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except OSError:
@@ -342,7 +414,7 @@ class Rig:
         self.folder = tempfile.mkdtemp(prefix="tollix-e2e-")
         self.processes = []
         self.relay = None
-        self.peers = []
+        self.all_peers = []
         self.client = None
         self.display = None
         self.out = None
@@ -358,7 +430,7 @@ class Rig:
         return False
 
     def close(self):
-        for peer in self.peers:
+        for peer in self.all_peers:
             peer.close()
         if self.relay is not None:
             self.relay.close()
@@ -382,24 +454,68 @@ class Rig:
 
     # Server side
 
-    def start_server(self, ping_timeout=600, extra_options=""):
+    def start_server(self, ping_timeout=600):
+        if SERVER not in SERVERS:
+            raise RigError("TOLLIX_E2E_SERVER is %r; it names one of %s" % (SERVER, ", ".join(SERVERS)))
+        self.server_output = open(os.path.join(self.folder, "server.log"), "w+")
+        if SERVER == "ngircd":
+            command = self._ngircd(ping_timeout)
+        else:
+            command = self._inspircd(ping_timeout)
+        self.processes.append(subprocess.Popen(
+            command, cwd=self.folder, stdin=subprocess.DEVNULL,
+            stdout=self.server_output, stderr=subprocess.STDOUT))
+        _wait_port(BACKEND_PORT, 10)
+        self.relay = _Relay(BACKEND_PORT)
+
+    def _ngircd(self, ping_timeout):
         include = os.path.join(self.folder, "conf.d")
         os.makedirs(include, exist_ok=True)
         config = os.path.join(self.folder, "ngircd.conf")
+        ids = ""
+        nested = []
+        if in_user_namespace():
+            ids = "ServerUID = %d\nServerGID = %d\n" % (NGIRCD_UID, NGIRCD_UID)
+            nested = ["unshare", "--map-user=%d" % NGIRCD_UID, "--map-group=%d" % NGIRCD_UID]
         with open(config, "w") as f:
             f.write(
                 "[Global]\n"
-                "Name = %s\nInfo = Tollix test server\nListen = 127.0.0.1\nPorts = %d\n"
+                "Name = %s\nInfo = Tollix test server\nListen = 127.0.0.1\nPorts = %d\n%s"
                 "MotdPhrase = Tollix test server\nAdminInfo1 = test\nAdminInfo2 = test\nAdminEMail = test@test\n"
+                "PidFile = %s\n"
                 "[Limits]\nMaxConnectionsIP = 0\nMaxPenaltyTime = 0\nPingTimeout = %d\n"
-                "[Options]\nPAM = no\nDNS = no\nIdent = no\nIncludeDir = %s\n%s"
-                % (SERVER_NAME, NGIRCD_PORT, ping_timeout, include, extra_options))
-        self.server_output = open(os.path.join(self.folder, "ngircd.log"), "w+")
-        self.processes.append(subprocess.Popen(
-            ["ngircd", "-n", "-f", config], stdin=subprocess.DEVNULL,
-            stdout=self.server_output, stderr=subprocess.STDOUT))
-        _wait_port(NGIRCD_PORT, 10)
-        self.relay = _Relay(NGIRCD_PORT)
+                "[Options]\nPAM = no\nDNS = no\nIdent = no\nIncludeDir = %s\n"
+                "[Operator]\nName = %s\nPassword = %s\n"
+                % (SERVER_NAME, BACKEND_PORT, ids, os.path.join(self.folder, "ngircd.pid"),
+                   ping_timeout, include, OPER_NAME, OPER_PASSWORD))
+        return nested + ["ngircd", "-n", "-f", config]
+
+    def _inspircd(self, ping_timeout):
+        config = os.path.join(self.folder, "inspircd.conf")
+        motd = os.path.join(self.folder, "motd.txt")
+        with open(motd, "w") as f:
+            f.write("Tollix test server\n")
+        # No throttling: test lines come in bursts from one address, the relay's and the
+        # peers' connections all from 127.0.0.1.
+        with open(config, "w") as f:
+            f.write(
+                '<server name="%s" description="Tollix test server" network="TollixTest">\n'
+                '<admin name="test" nick="test" email="test@test">\n'
+                '<bind address="127.0.0.1" port="%d" type="clients">\n'
+                '<connect name="main" allow="*" resolvehostnames="no" useident="no" pingfreq="%d"\n'
+                '         localmax="1000" globalmax="1000" maxconnwarn="no" limit="5000"\n'
+                '         threshold="1000000" commandrate="100000000" fakelag="no"\n'
+                '         recvq="64K" softsendq="1M" hardsendq="16M">\n'
+                '<class name="Kill" commands="KILL">\n'
+                '<type name="Killer" classes="Kill">\n'
+                '<oper name="%s" password="%s" host="*@*" type="Killer">\n'
+                '<path moduledir="/usr/lib/inspircd/modules" configdir="%s" datadir="%s" logdir="%s">\n'
+                '<pid file="%s">\n'
+                '<files motd="%s">\n'
+                % (SERVER_NAME, BACKEND_PORT, ping_timeout, OPER_NAME, OPER_PASSWORD,
+                   self.folder, self.folder, self.folder, os.path.join(self.folder, "inspircd.pid"), motd))
+        # --runasroot: as root, and as the root of a user namespace for a normal user.
+        return ["inspircd", "--config=" + config, "--nofork", "--runasroot", "--nopid"]
 
     def start_fake_server(self):
         self.relay = _Relay(None)
@@ -418,7 +534,7 @@ class Rig:
     def wait_wire(self, pattern, timeout=10):
         regex = re.compile(pattern)
         return wait_for(lambda: regex.search(self.wire().decode("latin-1")), timeout,
-                        "the client never sent /%s/; sent: %r" % (pattern, self.wire()[-300:]))
+                        lambda: "the client never sent /%s/; sent: %r" % (pattern, self.wire()[-300:]))
 
     def wait_connection(self, timeout=10):
         def connected():
@@ -432,10 +548,49 @@ class Rig:
     def drop_client(self):
         self.relay.drop()
 
+    def kill_client(self, nick="tollix", reason="closed by the test"):
+        """An operator KILLs nick: the server itself closes the client's connection."""
+        oper = self.peer("killer")
+        oper.send("OPER %s %s" % (OPER_NAME, OPER_PASSWORD))
+        oper.expect(r"^:\S+ 381 killer ")
+        oper.send("WHOIS " + nick)  # a KILL before the client's registration would miss it
+        oper.expect(r"^:\S+ 311 killer %s " % re.escape(nick))
+        oper.send("KILL %s :%s" % (nick, reason))
+
     def peer(self, nick):
-        peer = Peer(nick)
-        self.peers.append(peer)
-        return peer
+        return self.peers([nick])[0]
+
+    def peers(self, nicks):
+        """Peers with these nicks, registered side by side (InspIRCd takes a second each)."""
+        peers = [Peer(nick) for nick in nicks]
+        self.all_peers += peers
+        return [peer.registered() for peer in peers]
+
+    def join(self, channel):
+        """The client joins channel from its command line; waits for the end of its names."""
+        self.click(*COMMAND_LINE)
+        self.type("/join " + channel)
+        self.key("Return")
+        self.wait_log(r"SERVER> :\S+ 366 \S+ %s " % re.escape(channel))
+
+    def join_with_peers(self, channel, nicks, client_first=False, nick="tollix"):
+        """The client (registered, with -l) and peers with these nicks in channel. The first
+        to join opens it and is its operator: the first peer, or the client if client_first.
+        Returns when every peer has seen every later join."""
+        peers = self.peers(nicks)
+        if client_first:
+            self.join(channel)
+        for index, peer in enumerate(peers):
+            peer.join(channel)
+            if client_first:
+                self.wait_log(r"SERVER> :%s!\S+ JOIN :?%s\n" % (re.escape(peer.nick), re.escape(channel)))
+            for earlier in peers[:index]:
+                earlier.expect(r"^:%s!\S+ JOIN :?%s$" % (re.escape(peer.nick), re.escape(channel)))
+        if not client_first:
+            self.join(channel)
+            for peer in peers:
+                peer.expect(r"^:%s!\S+ JOIN :?%s$" % (re.escape(nick), re.escape(channel)))
+        return peers
 
     # Client
 
@@ -468,6 +623,10 @@ class Rig:
         self.err = _Reader(stderr_read)
         return self.client
 
+    def wait_registered(self, nick="tollix"):
+        self.wait_log(r"SERVER> :\S+ 001 %s " % re.escape(nick))
+        self.wait_window()
+
     def log(self):
         return self.out.text()
 
@@ -477,12 +636,13 @@ class Rig:
     def wait_log(self, pattern, timeout=10):
         regex = re.compile(pattern)
         return wait_for(lambda: regex.search(self.log()), timeout,
-                        "the log never showed /%s/; log: %r" % (pattern, self.log()[-500:]))
+                        lambda: "the log never showed /%s/; log: %r" % (pattern, self.log()[-500:]))
 
     def wait_stderr(self, pattern, timeout=10):
         regex = re.compile(pattern)
         return wait_for(lambda: regex.search(self.stderr()), timeout,
-                        "standard error never showed /%s/; it holds: %r" % (pattern, self.stderr()[-500:]))
+                        lambda: "standard error never showed /%s/; it holds: %r"
+                        % (pattern, self.stderr()[-500:]))
 
     def alive(self):
         return self.client is not None and self.client.poll() is None
@@ -523,7 +683,8 @@ class Rig:
                 if title == name:
                     return box
             return None
-        found = wait_for(geometry, timeout, "no window named %r appeared; windows: %r" % (name, self.windows()))
+        found = wait_for(geometry, timeout,
+                         lambda: "no window named %r appeared; windows: %r" % (name, self.windows()))
         if name == "Tollix 1.0":
             self.geometry = found
         return found
@@ -550,6 +711,20 @@ class Rig:
     def close_window(self):
         self.move(300, 200)
         self.key("Escape")
+
+    def pixel_rows(self, box, screen=False):
+        """The (r, g, b) pixels of a box on the screen now, row by row; the box is
+        (x, y, width, height) in main-window coordinates, or screen ones."""
+        ox, oy = (0, 0) if screen else self._main_origin()
+        x, y, width, height = box
+        raw = subprocess.run(
+            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, ox + x, oy + y),
+             "-depth", "8", "rgb:-"], env=self.env(), capture_output=True, check=True, timeout=20).stdout
+        if len(raw) != width * height * 3:
+            raise RigError("the screen holds no box %r at %r (got %d bytes)" % (box, (ox, oy), len(raw)))
+        stride = width * 3
+        return [[tuple(raw[row + i:row + i + 3]) for i in range(0, stride, 3)]
+                for row in range(0, len(raw), stride)]
 
     def screenshot(self, name):
         os.makedirs(ARTEFACTS, exist_ok=True)

@@ -1,50 +1,30 @@
-"""Chatting from the command line against ngircd: join, messages both ways, CTCP replies,
+"""Chatting from the command line against a real server: join, messages both ways, CTCP replies,
 PING, the user list following NICK and PART, a 600-character line, the private-message
 prompt, and registration when the nick is taken."""
 
 import os
 import re
-import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rig import Rig, wait_for  # noqa: E402
+from rig import COMMAND_LINE, Rig, ink_runs, wait_for  # noqa: E402
 
 TOLLIX = None
 
 # Main-window places (the layout of the main window): inside the frames of the widgets.
-COMMAND_LINE = (100, 480)
 CHAT_VIEW = (3, 58, 559, 394)
 USER_LIST = (573, 36, 124, 252)
 
 
-def ink_rows(rig, box):
-    """Per pixel row of a main-window box on the screen now: whether any pixel differs
-    from the box's background."""
-    ox, oy = rig.geometry[0], rig.geometry[1]
-    x, y, width, height = box
-    raw = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, ox + x, oy + y),
-                          "-depth", "8", "rgb:-"], env=rig.env(), capture_output=True, check=True, timeout=20).stdout
-    stride = width * 3
-    rows = [raw[i:i + stride] for i in range(0, len(raw), stride)]
-    counts = {}
-    for row in rows:
-        for i in range(0, stride, 3):
-            counts[row[i:i + 3]] = counts.get(row[i:i + 3], 0) + 1
-    background = max(counts, key=counts.get)
-    return [any(row[i:i + 3] != background for i in range(0, stride, 3)) for row in rows]
-
-
 def text_lines(rig, box):
-    """How many lines of text a list shows: runs of rows with ink."""
-    rows = ink_rows(rig, box)
-    return sum(1 for i, ink in enumerate(rows) if ink and (i == 0 or not rows[i - 1]))
+    """How many lines of text a list shows."""
+    return len(ink_runs(rig.pixel_rows(box)))
 
 
 def wait_lines(rig, box, count, what):
     return wait_for(lambda: text_lines(rig, box) == count, 10,
-                    "%s never showed %d lines (it shows %d)" % (what, count, text_lines(rig, box)))
+                    lambda: "%s never showed %d lines (it shows %d)" % (what, count, text_lines(rig, box)))
 
 
 def prompts(rig):
@@ -56,22 +36,15 @@ class Chat(unittest.TestCase):
     def test_chatting_in_a_channel(self):
         with Rig(TOLLIX) as rig:
             rig.start_server(ping_timeout=5)
-            alice = rig.peer("alice")
-            alice.send("JOIN #test")
-            alice.expect(r" 366 alice #test ")
             rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_log(r"SERVER> :irc\.test 001 tollix ")
-            rig.wait_window()
+            rig.wait_registered()
 
-            # ngircd's own PING, once the client has been quiet for the ping timeout.
+            # The server's own PING: ngircd's once the client has been quiet for the ping
+            # timeout, InspIRCd's every ping interval.
             ping = rig.wait_log(r"SERVER> PING :(\S+)\n", 20)
             rig.wait_wire(r"\nPONG :%s\n" % re.escape(ping.group(1)))
 
-            rig.click(*COMMAND_LINE)
-            rig.type("/join #test")
-            rig.key("Return")
-            alice.expect(r"^:tollix!\S+ JOIN :?#test$")
-            rig.wait_log(r"SERVER> :irc\.test 366 tollix #test ")
+            alice, = rig.join_with_peers("#test", ["alice"])
             wait_lines(rig, USER_LIST, 2, "the user list")
 
             rig.type("hello from tollix")
@@ -91,15 +64,16 @@ class Chat(unittest.TestCase):
                          r"\d\d:\d\d:\d\d \d{4} \x01$")
 
             # A nick change keeps two lines but changes the first; a part leaves one.
-            before = ink_rows(rig, USER_LIST)
+            before = rig.pixel_rows(USER_LIST)
             alice.send("NICK anna")
             rig.wait_log(r"SERVER> :alice!\S+ NICK :?anna\n")
-            wait_for(lambda: ink_rows(rig, USER_LIST) != before, 10,
+            wait_for(lambda: rig.pixel_rows(USER_LIST) != before, 10,
                      "the user list did not change after the NICK")
             self.assertEqual(text_lines(rig, USER_LIST), 2)
             anna = alice
             anna.send("PART #test")
-            rig.wait_log(r"SERVER> :anna!\S+ PART #test")
+            # InspIRCd writes a PART without reason as "PART :#test".
+            rig.wait_log(r"SERVER> :anna!\S+ PART :?#test")
             wait_lines(rig, USER_LIST, 1, "the user list")
             anna.send("JOIN #test")
             rig.wait_log(r"SERVER> :anna!\S+ JOIN :?#test\n")
@@ -112,7 +86,8 @@ class Chat(unittest.TestCase):
             rig.key("Return")
             sent = ("PRIVMSG #test :" + long_text)[:510]
             rig.wait_wire(re.escape("\n" + sent + "\n"))
-            # ngircd cuts the relayed line again to fit its own prefix, marked "[CUT]".
+            # The server cuts the relayed line again to fit its own prefix: ngircd marks
+            # the cut with "[CUT]", InspIRCd does not.
             relayed = anna.expect(r"^:tollix!\S+ PRIVMSG #test :(a[a-j]*)(\[CUT\])?$", 20).group(1)
             self.assertTrue(long_text.startswith(relayed) and len(relayed) > 400, relayed)
             rig.type("still here")

@@ -6,11 +6,12 @@ client must answer the final PING, keep its window and send only well-formed sin
     tests/e2e/in_netns.sh python3 tests/e2e/test_hostile.py build/tollix
 """
 
+import os
 import re
 import sys
-import time
 
-from rig import Rig
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from rig import COMMAND_LINE, Rig, wait_for  # noqa: E402
 
 PEER = ":peer!user@host "
 FORMAT_CODES = ["@F40", "@S100000", "@C999999", "@B-1"]
@@ -101,7 +102,7 @@ def check_wire(wire):
 
 
 def join(rig, channel):
-    rig.click(100, 480)
+    rig.click(*COMMAND_LINE)
     rig.type("/join " + channel)
     rig.key("Return")
     rig.wait_wire(r"JOIN %s\n" % channel)
@@ -154,9 +155,8 @@ def main():
 
         # Cancel the prompt, close the window: a normal end, with the leak check under ASan.
         assert close_prompt(rig), "no prompt window to close"
-        deadline = time.time() + 10
-        while len(rig.windows()) > 1 and time.time() < deadline:
-            time.sleep(0.05)
+        wait_for(lambda: len(rig.windows()) == 1, 10,
+                 lambda: "the prompt stays open after Escape; windows: %r" % rig.windows())
         rig.close_window()
         status = rig.wait_exit(timeout=20)
         assert not SANITIZER_REPORT.search(rig.stderr()), rig.stderr()[-3000:]

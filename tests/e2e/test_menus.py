@@ -1,14 +1,13 @@
-"""The client driven from its menus, buttons and dialogs against ngircd: the server list,
+"""The client driven from its menus, buttons and dialogs against a real server: the server list,
 the Join dialog by Alt+j, the Whois button, the help window and Exit by Alt+x."""
 
 import os
 import shutil
-import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rig import Rig, wait_for  # noqa: E402
+from rig import Rig, background, wait_for  # noqa: E402
 
 TOLLIX = None
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
@@ -21,22 +20,11 @@ WHOIS_BUTTON = (600, 311)
 CHAT_VIEW = (2, 57, 561, 396)   # inside the frame of the chat view: x, y, width, height
 
 
-def pixels(shot, box):
-    """The RGB triples of a screen box of a screenshot."""
-    x, y, width, height = box
-    ppm = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (width, height, x, y), "ppm:-"],
-                         capture_output=True, check=True, timeout=20).stdout
-    # P6 header: magic, width, height, maximum value, each followed by one white space.
-    fields = ppm.split(maxsplit=4)
-    data = fields[4]
-    return [tuple(data[i:i + 3]) for i in range(0, len(data), 3)]
-
-
-def differing(shot, box):
+def differing(rig, box, screen=False):
     """How many pixels of the box differ from its most common colour (its background)."""
-    values = pixels(shot, box)
-    background = max(set(values), key=values.count)
-    return sum(1 for value in values if value != background)
+    rows = rig.pixel_rows(box, screen)
+    paper = background(rows)
+    return sum(1 for row in rows for pixel in row if pixel != paper)
 
 
 class Menus(unittest.TestCase):
@@ -48,10 +36,9 @@ class Menus(unittest.TestCase):
                 shutil.copy(os.path.join(DATA, name), folder)
             rig.start_server()
             alice = rig.peer("alice")
-            alice.send("JOIN #menus")   # alice opens the channel: she is its operator
-            alice.expect(r" 366 alice #menus ")
+            alice.join("#menus")   # alice opens the channel: she is its operator
             rig.start_client(["-l"], cwd=folder)
-            ox, oy, _, _ = rig.wait_window()
+            rig.wait_window()
 
             # File / Select Server, then a click on the loopback line.
             rig.click(*FILE_MENU)
@@ -79,14 +66,15 @@ class Menus(unittest.TestCase):
                      "the Join dialog stays shown after Enter")
 
             # The Whois button with alice (an operator, so the first line) selected.
-            chat = (ox + CHAT_VIEW[0], oy + CHAT_VIEW[1], CHAT_VIEW[2], CHAT_VIEW[3])
-            before = differing(rig.screenshot("menus-joined"), chat)
+            rig.screenshot("menus-joined")
+            before = differing(rig, CHAT_VIEW)
             rig.click(*FIRST_USER)
             rig.click(*WHOIS_BUTTON)
             rig.wait_wire(r"\nWHOIS alice \n")
             rig.wait_log(r"SERVER> :irc\.test 318 tollix alice ")
-            wait_for(lambda: differing(rig.screenshot("menus-whois"), chat) > before + 500, 10,
+            wait_for(lambda: differing(rig, CHAT_VIEW) > before + 500, 10,
                      "the WHOIS lines never appeared in the chat view")
+            rig.screenshot("menus-whois")
 
             # Help opens a window of its own that shows help.txt.
             rig.click(*HELP_MENU)
@@ -94,15 +82,16 @@ class Menus(unittest.TestCase):
                                    "no help window appeared")
             hx, hy, _, _ = help_window[0][2]
             text_area = (hx + 12, hy + 22, 956, 431)
-            wait_for(lambda: differing(rig.screenshot("menus-help"), text_area) > 5000, 10,
+            wait_for(lambda: differing(rig, text_area, screen=True) > 5000, 10,
                      "the help window shows no text")
+            rig.screenshot("menus-help")
 
             # Exit: the QUIT line reaches the server, then the client ends with status 0.
             rig.move(300, 480)
             rig.key("alt+x")
             self.assertEqual(rig.wait_exit(10), 0)
             rig.wait_wire(r"\nQUIT : using IRC-client Tollix 1\.0 with DOS \n$")
-            # ngircd passes the message on in quotes.
+            # ngircd passes the message on in quotes, InspIRCd as it is.
             alice.expect(r"^:tollix!\S+ QUIT :.*using IRC-client Tollix 1\.0 with DOS")
 
 

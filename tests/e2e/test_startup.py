@@ -1,5 +1,5 @@
-"""Start-up and registration of the real client against ngircd: wire bytes, the log,
-a lost connection, a failed connect and the end by closing the main window."""
+"""Start-up and registration of the real client against a real server: wire bytes, the log,
+the server closing the connection, a failed connect and the end by closing the main window."""
 
 import os
 import subprocess
@@ -51,7 +51,7 @@ class Startup(unittest.TestCase):
             rig.start_client(["-s", "127.0.0.1"])
             rig.wait_wire(r"NICK tollix\n")
             rig.wait_window()
-            rig.drop_client()
+            rig.kill_client()
             rig.wait_stderr(r"Connection closed\.\n")
             rig.wait_window()
             rig.screenshot("startup-connection-closed")

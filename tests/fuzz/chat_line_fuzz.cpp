@@ -39,8 +39,31 @@ static void check_new_line(const std::string &channel)
         fuzz_fail("chat line filed under another channel", text);
 }
 
+// Whether text is whole UTF-8 characters from U+0020 on, without DEL, the C1 controls,
+// surrogates and overlong forms, decoded independently of the client's check.
+static bool shown_utf8(const char *text)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p) {
+        int count = *p < 0x80 ? 1 : *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 0;
+        if (count == 0 || *p > 0xF4)
+            return false;
+        unsigned long code = count == 1 ? *p : *p & (0x7F >> count);
+        for (int i = 1; i < count; i++) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (p[i] & 0x3F);
+        }
+        static const unsigned long least[] = {0, 0x20, 0xA0, 0x800, 0x10000};
+        if (code < least[count] || code == 0x7F || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+            return false;
+        p += count;
+    }
+    return true;
+}
+
 // The stripped text is appended behind what the buffer held, bounded by its size, and
-// holds only the characters 0x20 to 0x7F.
+// holds only whole characters that are shown: no control byte, nothing outside UTF-8.
 static void check_strip(const std::string &source, size_t size)
 {
     std::vector<char> buffer(size);
@@ -52,9 +75,8 @@ static void check_strip(const std::string &source, size_t size)
         fuzz_fail("stripped text not terminated within its buffer", source);
     if (strncmp(buffer.data(), "ab", kept) != 0)
         fuzz_fail("strip_color_codes changed what the buffer held", buffer.data());
-    for (const char *p = buffer.data() + kept; p < end; p++)
-        if (static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) > 0x7f)
-            fuzz_fail("control or high byte left by strip_color_codes", buffer.data());
+    if (!shown_utf8(buffer.data() + kept))
+        fuzz_fail("control byte or invalid UTF-8 left by strip_color_codes", buffer.data());
     if (static_cast<size_t>(end - buffer.data()) - kept > strlen(source.c_str()))
         fuzz_fail("stripped text longer than its source", buffer.data());
 }

@@ -13,6 +13,7 @@
 #include "client/chat_view.h"
 #include "client/main_window.h"
 #include "client/server_connection.h"
+#include "client/private_prompt.h"
 #include "client/server_line.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -13,6 +13,7 @@
 #include "client/command.h"
 #include "client/main_window.h"
 #include "client/server_connection.h"
+#include "client/private_prompt.h"
 #include "client/server_line.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"

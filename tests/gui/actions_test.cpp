@@ -63,8 +63,6 @@ TEST_F(ActionTest, EachActionSendsItsLine)
         {"kick, no nick", kick_cb, "", "#chan", "KICK #chan \n"},
         {"op, no nick", op_cb, "", "#chan", "MODE #chan +o \n"},
         {"ctcp version, no nick", ctcp_version_cb, "", "#chan", "PRIVMSG  :\x01VERSION\x01\n"},
-        {"op, no channel", op_cb, "alice", "", "MODE  +o alice\n"},
-        {"ban in the server channel", ban_cb, "alice", SERVER_CHANNEL, "MODE #_ircserver_ +b alice\n"},
     };
     for (const ActionCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +71,25 @@ TEST_F(ActionTest, EachActionSendsItsLine)
         c.action(nullptr, nullptr);
         EXPECT_EQ(wire.read_all(), c.wire);
         EXPECT_STREQ(current_channel, c.channel);
+    }
+}
+
+// "#_ircserver_" is a valid channel name on real servers: the operator commands name no channel
+// unless one is in view.
+TEST_F(ActionTest, OperatorActionsNeedAChannelInView)
+{
+    Fl_Callback *actions[] = {kick_cb, ban_cb, unban_cb, op_cb, deop_cb, voice_cb, devoice_cb};
+    for (const char *channel : {"", SERVER_CHANNEL}) {
+        for (Fl_Callback *action : actions) {
+            SCOPED_TRACE(channel);
+            select_nick("alice");
+            str_copy(current_channel, channel, sizeof current_channel);
+            int lines = chat_browser->size();
+            action(nullptr, nullptr);
+            EXPECT_EQ(wire.read_all(), "");
+            ASSERT_EQ(chat_browser->size(), lines + 1);
+            EXPECT_STREQ(chat_browser->text(lines + 1), "You are not logged into any channel.\t#_ircserver_");
+        }
     }
 }
 

@@ -140,7 +140,25 @@ TEST(LineRecord, MirrorReadsIconHiddenFlagAndText)
     EXPECT_GT(b.height_of(1), 0);
 }
 
-TEST(Measuring, EqualsTheToolkitOnNormalLines)
+// A line as the toolkit would measure it if its control bytes other than ESC had no width:
+// they are taken out of the text behind the columns that the widths split off.
+std::string without_measured_controls(const std::string &line, const int *widths, char column_char)
+{
+    size_t start = 0;
+    for (const int *w = widths; w && *w; w++) {
+        size_t split = line.find(column_char, start);
+        if (split == std::string::npos)
+            break;
+        start = split + 1;
+    }
+    std::string kept = line.substr(0, start);
+    for (char c : line.substr(start))
+        if (c == '\033' || ((unsigned char)c >= 0x20 && c != 0x7f))
+            kept += c;
+    return kept;
+}
+
+TEST(Measuring, EqualsTheToolkitWithControlBytesMeasuredAsNothing)
 {
     static const int chat_widths[] = {2000, 0};
     static const int server_widths[] = {240, 120, 0};
@@ -153,7 +171,7 @@ TEST(Measuring, EqualsTheToolkitOnNormalLines)
         "plain text", "", "@C4<nick> hello\n\t#chan", "@b@ibold italic", "@s small", "@l large",
         "@M@c medium", "@F4@S20 courier", "@B12 34", "@@at", "@.@x", "@", "@-", "@u under", "@N@r right",
         "@xabc", "@C4", "a\033[31mred\033[0m and more", "x,y,z", "@S20a,@S30b,@lc", "a\tb\tc",
-        "@C4\t@S30x", "host,6667,@S8tiny",
+        "@C4 \t@S30x", "host,6667,@S8tiny", "not \x16reverse\x1d\x7f\n", "a\x01,b\r\n\tc\x1b[1m",
     };
     unsigned char pixels[20 * 30 * 3] = {};
     Fl_RGB_Image icon(pixels, 20, 30, 3);
@@ -167,7 +185,10 @@ TEST(Measuring, EqualsTheToolkitOnNormalLines)
                 b->column_char(layout.column_char);
                 b->textsize(13);
                 for (const char *line : lines) {
-                    b->add(line);
+                    if (b == &mine)
+                        b->add(line);
+                    else
+                        b->add(without_measured_controls(line, layout.widths, layout.column_char).c_str());
                     if (with_icon)
                         b->icon(b->size(), &icon);
                 }
@@ -353,6 +374,68 @@ TEST(Drawing, CodesAndSequencesThatDrawAsPlainText)
     EXPECT_EQ(empty.draw().count(WHITE), (300 + 2 * X) * (H + 2 * Y));
 }
 
+// The toolkit draws a control byte as "^X", wider than it measures it, so text behind one was
+// cut off; every control byte other than ESC draws as nothing, and takes no room in a run.
+TEST(Drawing, ControlBytesDrawAsNothing)
+{
+    static const int chat_widths[] = {2000, 0};
+    std::string every_control;
+    for (int c = 1; c < 0x20; c++)
+        if (c != '\t' && c != '\033')
+            every_control += (char)c;
+    struct {
+        const char *name;
+        std::string line;
+        std::string plain;
+        const int *widths;
+    } cases[] = {
+        {"reverse and italic codes inside", "not \x16reverse\x1d here", "not reverse here", nullptr},
+        {"every control byte and DEL", "a" + every_control + "\x7f" "b\tc", "abc", nullptr},
+        {"at the start and the end", "\x16" "ab\x1d", "ab", nullptr},
+        {"chat line: LF before the channel, clipped column", "\x16not \x1dreverse\n\t#chan",
+         "not reverse\t#chan", chat_widths},
+        {"LF inside underline and background runs", "\033[4;41mab\ncd\n\033[0m ef\n",
+         "\033[4;41mabcd\033[0m ef", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Line coded(c.line.c_str());
+        Line plain(c.plain.c_str());
+        if (c.widths) {
+            coded.browser.column_widths(c.widths);
+            plain.browser.column_widths(c.widths);
+        }
+        Picture got = coded.draw();
+        EXPECT_TRUE(got.rgb == plain.draw().rgb);
+        EXPECT_GT(got.count(rgb(TEXT)), 10);
+    }
+}
+
+// Bright and faint shift a palette text colour from its own RGB: server bold on the chat view's
+// white text on FL_DARK3 stays white, never the 0x404040 of an index read as RGB.
+TEST(Drawing, BrightAndFaintOfPaletteTextColours)
+{
+    struct {
+        const char *name;
+        Fl_Color text;
+        const char *sequence;
+        unsigned drawn;
+    } cases[] = {
+        {"bold on white", FL_WHITE, "\033[1m", 0xFFFFFF},
+        {"faint on white", FL_WHITE, "\033[2m", 0xBFBFBF},
+        {"bold on dark red", FL_DARK_RED, "\033[1m", 0xBF4040},
+        {"bold on palette 8 by index", FL_INACTIVE_COLOR, "\033[1m", rgb(16)},
+    };
+    // "@B" fills the column with the chat view's ground, as the widget's box would.
+    const std::string ground = "@B" + std::to_string(FL_DARK3);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture p = Line((ground + c.sequence + "MMM").c_str(), c.text).draw();
+        EXPECT_GT(p.count(c.drawn, X, Y, X + 300, Y + H), 10);
+        EXPECT_EQ(p.count(0x404040), 0);
+    }
+}
+
 TEST(Drawing, CutOffMarkerAndColumns)
 {
     static const int server_widths[] = {240, 120, 0};
@@ -383,6 +466,7 @@ TEST(Drawing, CutOffMarkerAndColumns)
         EXPECT_EQ(Line("MMM").draw(w_word + 4).count(0x000000), 0);
         EXPECT_EQ(Line("MMM\033[0m").draw(w_word + 4).count(0x000000), 0);
         EXPECT_GT(Line("MMM\033[0mx").draw(w_word + 4).count(0x000000), 5);
+        EXPECT_EQ(Line("MMM\x16\n").draw(w_word + 4).count(0x000000), 0) << "control bytes take no room";
     }
     {
         SCOPED_TRACE("chat line: the channel column shows only when W is more than 2006");

@@ -60,9 +60,11 @@ protected:
 
     void TearDown() override
     {
-        close(irc_connection.descriptor);
+        if (irc_connection.descriptor > 0)  // a test may have ended the connection
+            close(irc_connection.descriptor);
         irc_connection.descriptor = 0;
-        close(server_end);
+        if (server_end >= 0)
+            close(server_end);
     }
 
     // A clean state again, for the next row of a table.
@@ -104,6 +106,15 @@ protected:
                 line = "+" + line.substr(4);
             text += (i > 1 ? " " : "") + line;
         }
+        return text;
+    }
+
+    // The channel list as shown, its lines separated by blanks.
+    static std::string channel_list()
+    {
+        std::string text;
+        for (int i = 1; i <= channel_browser->size(); i++)
+            text += (i > 1 ? " " : "") + std::string(channel_browser->text(i));
         return text;
     }
 

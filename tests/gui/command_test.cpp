@@ -31,17 +31,28 @@ const CommandCase COMMAND_CASES[] = {
     {"msg word alone goes through", "#c", "/msg", "MSG\n", {}, "#c"},
     {"notice", "#c", "/notice bob hello you", "NOTICE bob :hello you\n", {}, "#c"},
     {"kick from the current channel", "#c", "/kick bob", "KICK #c bob\n", {}, "#c"},
+    {"kick with no channel", "", "/kick bob", "", {"You are not logged into any channel.\t#_ircserver_"}, ""},
+    {"kick in the server view", "#_ircserver_", "/kick bob", "",
+     {"You are not logged into any channel.\t#_ircserver_"}, "#_ircserver_"},
     {"nick", "#c", "/nick newbie", "NICK newbie\n", {}, "#c"},
     {"ctcp", "#c", "/ctcp bob VERSION", "PRIVMSG bob :\x01VERSION\x01\n", {}, "#c"},
-    {"quit adds no colon", "#c", "/quit bye", "QUIT bye\n", {}, "#c"},
+    {"quit message of several words", "#c", "/quit see you all later", "QUIT :see you all later\n", {}, "#c"},
+    {"quit message with its colon", "#c", "/quit : bye", "QUIT : bye\n", {}, "#c"},
     {"topic of the current channel", "#c", "/topic new topic", "TOPIC #c :new topic\n", {}, "#c"},
+    {"topic in the server view", "#_ircserver_", "/topic x", "",
+     {"You are not logged into any channel.\t#_ircserver_"}, "#_ircserver_"},
     {"whois keeps its blank", "#c", "/whois bob", "WHOIS  bob\n", {}, "#c"},
     {"join", "#c", "/join #new", "JOIN #new\n", {}, "#new"},
-    {"join with a key", "", "/Join #new key", "JOIN #new key\n", {}, "#new key"},
+    {"join with a key: the key is sent, not kept", "", "/Join #new key", "JOIN #new key\n", {}, "#new"},
+    {"join of two channels", "", "/join #a,#b", "JOIN #a,#b\n", {}, "#a"},
     {"part alone", "#c", "/part", "PART #c\n", {}, ""},
     {"part with a reason", "#c", "/part see you", "PART #c :see you\n", {}, ""},
     {"a longer word beginning with part", "#c", "/partial", "PART #c :al\n", {}, ""},
     {"part with no channel", "", "/part", "PART \n", {}, ""},
+    {"part of another channel", "#c", "/part #other", "PART #other\n", {}, "#c"},
+    {"part of another channel with a reason", "#c", "/part #other see you", "PART #other :see you\n", {}, "#c"},
+    {"part of the channel in view by name", "#c", "/part #C bye", "PART #C :bye\n", {}, ""},
+    {"part of a channel named with &", "#c", "/part &local", "PART &local\n", {}, "#c"},
     {"part in the server view does nothing", "#_ircserver_", "/part", "", {}, "#_ircserver_"},
     {"pass-through upper-cases the word", "#c", "/list", "LIST\n", {}, "#c"},
     {"pass-through keeps the rest", "#c", "/mode #c +o bob", "MODE #c +o bob\n", {}, "#c"},
@@ -81,27 +92,32 @@ TEST_F(CommandTest, JoinMarksPendingAndFiltersButKeepsUsers)
     EXPECT_EQ(users(), "bob");
 }
 
-TEST_F(CommandTest, PartRemovesTheSelectedChannelButNeverTheServerView)
+// The parted channel's line leaves the channel list, whichever line is selected; the server
+// view's line never does.
+TEST_F(CommandTest, PartRemovesTheLineOfThePartedChannel)
 {
-    channel_browser->add("#a");
-    channel_browser->add("#c");
     struct {
         const char *name;
+        const char *command;
         int selected;
-        int size_after;
-    } cases[] = {{"channel selected", 3, 2}, {"nothing selected", 0, 3}, {"server view selected", 1, 3}};
+        const char *channels_after;
+    } cases[] = {
+        {"the channel in view, another selected", "/part", 2, "#_ircserver_ #a"},
+        {"the channel in view, nothing selected", "/part", 0, "#_ircserver_ #a"},
+        {"another channel by name", "/part #a", 3, "#_ircserver_ #c"},
+        {"a channel not listed", "/part #zz", 3, "#_ircserver_ #a #c"},
+        {"the server view by name", "/part #_ircserver_", 1, "#_ircserver_ #a #c"},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (channel_browser->size() < 3)
-            channel_browser->add("#c");
-        channel_browser->deselect();
+        fresh();
+        channel_browser->add("#a");
+        channel_browser->add("#c");
         if (c.selected)
             channel_browser->select(c.selected);
         set_channel("#c");
-        handle_command("/part");
-        EXPECT_EQ(channel_browser->size(), c.size_after);
-        EXPECT_STREQ(channel_browser->text(1), SERVER_CHANNEL);
-        EXPECT_EQ(wire(), "PART #c\n");
+        handle_command(c.command);
+        EXPECT_EQ(channel_list(), c.channels_after);
     }
 }
 
@@ -138,8 +154,6 @@ const TypedCase TYPED_CASES[] = {
     {"server view counts as no channel", "#_ircserver_", "hello", "",
      {"You are not logged into any channel.\t#_ircserver_"}},
     {"a command goes unchanged", "", "/nick bob", "NICK bob\n", {}},
-    {"a channel with a key splits at its blank", "#c key", "hi", "PRIVMSG #c :key hi\n",
-     {"[PRIVMSG to #c] key hi\t#c key"}},
     // "/msg #c " and 591 characters; the wire line holds 510 and its LF.
     {"600 characters reach the wire cut to one 512-byte line", "#c", LONG_TEXT,
      "PRIVMSG #c :" + std::string(498, 'x') + "\n", {"<tollix> " + std::string(240, 'x') + "\t#c"}},

@@ -327,7 +327,9 @@ TEST_F(DialogTest, SeveralDialogsEachActOnTheirOwnWidgets)
     press(settings, "Cancel");
 }
 
-TEST_F(DialogTest, UserSettingsReplaceTheNickAndSendNothing)
+// Without a connection the nick is taken at once; while connected it is asked of the server,
+// whose NICK line then changes my_nick.
+TEST_F(DialogTest, UserSettingsChangeTheNick)
 {
     struct {
         const char *name;
@@ -339,17 +341,23 @@ TEST_F(DialogTest, UserSettingsReplaceTheNickAndSendNothing)
         {"empty", "", ""},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        str_copy(my_nick, "tollix", sizeof my_nick);
-        open_dialog(41);
-        Fl_Window *window = dialog_window;
-        settings_nick_input->value(c.typed.c_str());
-        type_into(input_labelled(window, "Username:"), "ignored");
-        type_into(input_labelled(window, "Real name:"), "ignored");
-        press(window, "Ok");
-        EXPECT_EQ(std::string(my_nick), c.nick);
-        EXPECT_FALSE(window->shown());
-        EXPECT_EQ(wire.read_all(), "");
+        for (bool connected : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (connected ? ", connected" : ", not connected"));
+            str_copy(my_nick, "tollix", sizeof my_nick);
+            int descriptor = irc_connection.descriptor;
+            if (!connected)
+                irc_connection.descriptor = 0;
+            open_dialog(41);
+            Fl_Window *window = dialog_window;
+            settings_nick_input->value(c.typed.c_str());
+            type_into(input_labelled(window, "Username:"), "ignored");
+            type_into(input_labelled(window, "Real name:"), "ignored");
+            press(window, "Ok");
+            irc_connection.descriptor = descriptor;
+            EXPECT_EQ(std::string(my_nick), connected ? "tollix" : c.nick);
+            EXPECT_FALSE(window->shown());
+            EXPECT_EQ(wire.read_all(), connected ? "NICK " + c.typed + "\n" : "");
+        }
     }
 }
 
@@ -361,7 +369,7 @@ TEST_F(DialogTest, OlderSettingsDialogTakesItsOwnNick)
     open_dialog(41);
     settings_nick_input->value("newer");
     press(older, "Ok");
-    EXPECT_STREQ(my_nick, "older");
+    EXPECT_EQ(wire.read_all(), "NICK older\n");
 }
 
 class ConnectDialogTest : public DialogTest {

@@ -1,6 +1,7 @@
 // Numeric replies from a server: the chat lines, their channels, the state and the wire.
 #include "chat_fixture.h"
 
+#include "client/command.h"
 #include "client/server_line.h"
 
 namespace {
@@ -50,9 +51,15 @@ const NumericCase NUMERIC_CASES[] = {
     {"motd start", "", "375 tollix :- irc.test Message of the day", {"@C090MOTD -> - irc.test Message of the day\n\t#_ircserver_"}},
     {"motd", "", "372 tollix :- hello", {"@C090        - hello\n\t#_ircserver_"}},
     {"motd end", "", "376 tollix :End of MOTD", {"@C090MOTD End.\n\t#_ircserver_"}},
-    {"no such nick", "#c", "401 tollix bob :No such nick", {"The nickname does not exist so you do not exist.\t#_ircserver_"}},
-    {"any other code: all behind it", "#c", "403 tollix #nope :No such channel",
-     {"tollix #nope :No such channel\n\t#_ircserver_"}},
+    {"no such nick, in front of the user", "#c", "401 tollix bob :No such nick",
+     {"The nickname does not exist so you do not exist.\t#c"}},
+    {"an error in the server view", SERVER_CHANNEL, "404 tollix #m :Cannot send to channel",
+     {"tollix #m :Cannot send to channel\n\t#_ircserver_"}},
+    {"any other error: all behind its code, in front", "#c", "403 tollix #nope :No such channel",
+     {"tollix #nope :No such channel\n\t#c"}},
+    {"the last error code", "#c", "599 tollix :odd", {"tollix :odd\n\t#c"}},
+    {"not an error: the server view", "#c", "600 tollix :odd", {"tollix :odd\n\t#_ircserver_"}},
+    {"below the errors: the server view", "#c", "399 tollix :odd", {"tollix :odd\n\t#_ircserver_"}},
     {"code alone", "", "999", {"\n\t#_ircserver_"}},
 };
 
@@ -79,34 +86,50 @@ TEST_F(NumericTest, ChatLineTable)
     }
 }
 
-TEST_F(NumericTest, TopicRepliesSetTheTopicLine)
+// The topic line follows the channel in view, named in any letter case.
+TEST_F(NumericTest, TopicRepliesSetTheTopicLineOfTheChannelInView)
 {
-    reply("332 tollix #c :hello \x02" "bold\x02 \x03" "4red world");
+    set_channel("#c");
+    reply("332 tollix #C :hello \x02" "bold\x02 \x03" "4red world");
+    EXPECT_STREQ(topic_output->value(), "hello bold red world");
+    reply("332 tollix #other :elsewhere");
+    reply("331 tollix #other :No topic is set");
     EXPECT_STREQ(topic_output->value(), "hello bold red world");
     reply("331 tollix #c :No topic is set");
     EXPECT_STREQ(topic_output->value(), "");
     EXPECT_TRUE(chat().empty());
 }
 
-TEST_F(NumericTest, NamesReplySetsChannelAndUsers)
+// Only the names of the channel in view are listed; a names reply never changes the channel
+// in view, except that the server's spelling replaces the typed one of a join under way.
+TEST_F(NumericTest, NamesReplyListsTheChannelInView)
 {
     struct {
         const char *name;
-        const char *reply;
         const char *channel;
+        int join_pending;
+        const char *reply;
+        const char *channel_after;
         const char *users;
     } cases[] = {
-        {"marks and a plain name", "353 tollix = #c :@alice +bob carl", "#c", "@alice +bob carl"},
-        {"empty list", "353 tollix = #c :", "#c", ""},
-        {"runs of blanks", "353 tollix * #d :a   b ", "#d", "a b"},
-        {"cut short", "353 tollix", "", ""},
+        {"marks and a plain name", "#c", 0, "353 tollix = #c :@alice +bob carl", "#c", "@alice +bob carl"},
+        {"another channel's names", "#a", 0, "353 tollix = #other :x y", "#a", ""},
+        {"another channel's names during a join", "#new", 1, "353 tollix = #other :x y", "#new", ""},
+        {"the server's spelling of the joined channel", "#Chan", 1, "353 tollix = #chan :a", "#chan", "a"},
+        {"the server view", SERVER_CHANNEL, 0, "353 tollix = #c :a", SERVER_CHANNEL, ""},
+        {"no channel in view", "", 0, "353 tollix = #c :a", "", ""},
+        {"empty list", "#c", 0, "353 tollix = #c :", "#c", ""},
+        {"runs of blanks", "#d", 0, "353 tollix * #d :a   b ", "#d", "a b"},
+        {"the older form without the channel type", "#d", 0, "353 tollix #d :a", "#d", "a"},
+        {"cut short", "#c", 0, "353 tollix", "#c", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        set_channel("#old");
+        set_channel(c.channel);
+        join_pending = c.join_pending;
         reply(c.reply);
-        EXPECT_STREQ(current_channel, c.channel);
+        EXPECT_STREQ(current_channel, c.channel_after);
         EXPECT_EQ(users(), c.users);
         EXPECT_EQ(user_browser->size(), nick_list->count());
         EXPECT_TRUE(chat().empty());
@@ -115,12 +138,14 @@ TEST_F(NumericTest, NamesReplySetsChannelAndUsers)
 
 TEST_F(NumericTest, NamesReplyAddsToTheListWithoutEmptyingIt)
 {
+    set_channel("#c");
     set_users({"zed"});
     reply("353 tollix = #c :@amy zed");
     EXPECT_EQ(users(), "@amy zed zed");
 }
 
-TEST_F(NumericTest, EndOfNamesCompletesOnlyAPendingJoin)
+// The end of the names of the channel being joined lists it once, selected and in view.
+TEST_F(NumericTest, EndOfNamesCompletesThePendingJoin)
 {
     set_channel("#c");
     reply("366 tollix #c :End of NAMES list");
@@ -128,6 +153,10 @@ TEST_F(NumericTest, EndOfNamesCompletesOnlyAPendingJoin)
 
     join_pending = 1;
     reply("366 tollix #other :End of NAMES list");
+    EXPECT_EQ(channel_browser->size(), 1);
+    EXPECT_EQ(join_pending, 1);
+
+    reply("366 tollix #C :End of NAMES list");
     EXPECT_EQ(channel_browser->size(), 2);
     EXPECT_STREQ(channel_browser->text(2), "#c");
     EXPECT_EQ(channel_browser->value(), 2);
@@ -135,7 +164,45 @@ TEST_F(NumericTest, EndOfNamesCompletesOnlyAPendingJoin)
 
     reply("366 tollix #c :End of NAMES list");
     EXPECT_EQ(channel_browser->size(), 2);
+
+    channel_browser->add("#d");
+    channel_browser->select(3);
+    join_pending = 1;
+    reply("366 tollix #c :End of NAMES list");
+    EXPECT_EQ(channel_browser->size(), 3);
+    EXPECT_EQ(channel_browser->value(), 2);
     EXPECT_TRUE(chat().empty());
+}
+
+// A refused join: the channel before it is in view again, and the refusal is shown there.
+TEST_F(NumericTest, RefusedJoinBringsBackTheChannelBefore)
+{
+    for (const char *code : {"403", "405", "471", "473", "474", "475", "476", "477", "489"}) {
+        for (const char *before : {"#a", ""}) {
+            SCOPED_TRACE(std::string(code) + " with " + before);
+            fresh();
+            set_channel(before);
+            set_users({"amy"});
+            topic_output->value("topic of a");
+            handle_command("/join #d secret");
+            EXPECT_STREQ(current_channel, "#d");
+            wire();
+            reply(std::string(code) + " tollix #d :Cannot join channel");
+            EXPECT_EQ(join_pending, 0);
+            EXPECT_STREQ(current_channel, before);
+            EXPECT_EQ(users(), "amy");
+            EXPECT_STREQ(topic_output->value(), "topic of a");
+            std::string column = before[0] ? before : SERVER_CHANNEL;
+            EXPECT_EQ(chat(), std::vector<std::string>{"tollix #d :Cannot join channel\n\t" + column});
+            EXPECT_EQ(channel_browser->size(), 1);
+        }
+    }
+    fresh();
+    set_channel("#a");
+    handle_command("/join #d");
+    reply("403 tollix #elsewhere :No such channel");
+    EXPECT_EQ(join_pending, 1);
+    EXPECT_STREQ(current_channel, "#d");
 }
 
 // While registering, each refused nick is offered again with "2"; the welcome names the

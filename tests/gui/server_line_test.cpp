@@ -1,8 +1,10 @@
 // Server lines in: chat lines with their channels, user list, state and wire bytes out.
 #include "chat_fixture.h"
 
+#include <algorithm>
 #include <ctime>
 
+#include "client/private_prompt.h"
 #include "client/server_line.h"
 
 namespace {
@@ -41,36 +43,46 @@ const LineCase LINE_CASES[] = {
     {"own nick in other case counts as a channel", ":bob!u@h PRIVMSG TOLLIX :hi", "", {"<bob> hi\n\tTOLLIX"}},
     {"message without text", ":bob!u@h PRIVMSG #c", "", {"<bob> \n\t#c"}},
     {"long sender and target are cut", ":" + std::string(150, 'n') + "!u@h PRIVMSG #" + std::string(200, 'c') + " :x",
-     "", {"<" + std::string(99, 'n') + "> x\n\t#" + std::string(62, 'c')}},
+     "", {"<" + std::string(63, 'n') + "> x\n\t#" + std::string(62, 'c')}},
     {"ctcp VERSION", ":bob!u@h PRIVMSG tollix :\x01VERSION\x01", "NOTICE bob :\x01 VERSION Tollix 1.0 DOS \x01\n",
-     {"@C4[ctcp VERSION from bob] reply sent...\ttollix"}},
-    {"ctcp version in lower case", ":bob!u@h PRIVMSG tollix :\x01version\x01", "", {"[ctcp(bob)] version\n\ttollix"}},
-    {"ctcp VERSION with more text", ":bob!u@h PRIVMSG tollix :\x01VERSION x\x01", "", {"[ctcp(bob)] VERSION x\n\ttollix"}},
-    {"ctcp without its closing 0x01", ":bob!u@h PRIVMSG tollix :\x01VERSION", "", {"[ctcp(bob)] VERSIO\n\ttollix"}},
-    {"a single 0x01", ":bob!u@h PRIVMSG tollix :\x01", "", {"[ctcp(bob)] \n\ttollix"}},
+     {"@C4[ctcp VERSION from bob] reply sent...\t#c"}},
+    {"ctcp version in lower case", ":bob!u@h PRIVMSG tollix :\x01version\x01", "", {"[ctcp(bob)] version\n\t#c"}},
+    {"ctcp VERSION with more text", ":bob!u@h PRIVMSG tollix :\x01VERSION x\x01", "", {"[ctcp(bob)] VERSION x\n\t#c"}},
+    {"ctcp without its closing 0x01", ":bob!u@h PRIVMSG tollix :\x01VERSION", "", {"[ctcp(bob)] VERSIO\n\t#c"}},
+    {"a single 0x01", ":bob!u@h PRIVMSG tollix :\x01", "", {"[ctcp(bob)] \n\t#c"}},
     {"ctcp ACTION to a channel", ":bob!u@h PRIVMSG #c :\x01" "ACTION waves\x01", "NOTICE bob :\x01 ACTION waves \x01\n",
      {"@C4[ctcp ACTION from bob waves] reply sent...\t#c"}},
     {"ctcp ACTION without text", ":bob!u@h PRIVMSG #c :\x01" "ACTION\x01", "NOTICE bob :\x01 ACTION  \x01\n",
      {"@C4[ctcp ACTION from bob ] reply sent...\t#c"}},
     {"other ctcp to a channel", ":bob!u@h PRIVMSG #c :\x01PING 12\x01", "", {"[ctcp(bob)] PING 12\n\t#c"}},
-    {"notice from a user", ":bob!u@h NOTICE tollix :psst", "", {s("[notice(bob)] psst\n") + SERVER}},
-    {"join of another user", ":alice!u@h JOIN #c", "", {s("@C88alice enters  #c.\n") + SERVER}, "alice bob carl"},
-    {"join with a colon", ":alice!u@h JOIN :#c", "", {s("@C88alice enters  :#c.\n") + SERVER}, "alice bob carl"},
-    {"a word beginning with JOIN", ":alice!u@h JOINED #c", "", {s("@C88alice enters ED #c.\n") + SERVER},
+    {"notice to the client, in front of the user", ":bob!u@h NOTICE tollix :psst", "", {"[notice(bob)] psst\n\t#c"}},
+    {"notice to a channel", ":bob!u@h NOTICE #c :all", "", {s("[notice(bob)] all\n") + SERVER}},
+    {"join of another user", ":alice!u@h JOIN #c", "", {s("@C88alice enters #c.\n") + SERVER}, "alice bob carl"},
+    {"join with a colon", ":alice!u@h JOIN :#c", "", {s("@C88alice enters #c.\n") + SERVER}, "alice bob carl"},
+    {"extended join: its parameters joined", ":alice!u@h JOIN #c acct :Alice A", "",
+     {s("@C88alice enters #c acct Alice A.\n") + SERVER}, "alice bob carl"},
+    {"a word beginning with JOIN", ":alice!u@h JOINED #c", "", {s("@C88alice enters #c.\n") + SERVER},
      "alice bob carl"},
-    {"own join shows nothing", ":tollix!u@h JOIN #c", "", {}},
     {"kick of another user keeps the reason's colon", ":op!u@h KICK #c bob :bye now", "",
      {s("@C2op has just kicked bob: :bye now\n") + SERVER}, "carl"},
-    {"kick of the client from any channel", ":op!u@h KICK #other tollix :out", "",
+    {"kick of the client from the channel in view", ":op!u@h KICK #c tollix :out", "",
      {s("@C2Just being kicked by op: :out\n") + SERVER}, "", "", ""},
+    {"kick of the client from another channel", ":op!u@h KICK #other tollix :out", "",
+     {s("@C2Just being kicked by op: :out\n") + SERVER}},
+    {"kick in another channel", ":op!u@h KICK #other bob :x", "", {s("@C2op has just kicked bob: :x\n") + SERVER}},
     {"kick cut short", ":op!u@h KICK #c", "", {s("@C2op has just kicked : \n") + SERVER}},
-    {"quit", ":bob!u@h QUIT :Client quit", "", {s("@C223bob quit  :Client quit\n") + SERVER}, "carl"},
-    {"part of another user", ":bob!u@h PART #c", "", {s("@C111bob parts  #c.\n") + SERVER}, "carl"},
-    {"own part from any channel", ":tollix!u@h PART #x :bye", "", {s("@C111tollix parts  #x :bye.\n") + SERVER}, "", "",
-     ""},
+    {"kick without a reason", ":op!u@h KICK #c bob", "", {s("@C2op has just kicked bob: \n") + SERVER}, "carl"},
+    {"quit", ":bob!u@h QUIT :Quit: bye", "", {s("@C223bob quit Quit: bye\n") + SERVER}, "carl"},
+    {"part of another user", ":bob!u@h PART #c", "", {s("@C111bob parts #c.\n") + SERVER}, "carl"},
+    {"own part of the channel in view", ":tollix!u@h PART #C :bye", "", {s("@C111tollix parts #C bye.\n") + SERVER}, "",
+     "", ""},
+    {"own part of another channel", ":tollix!u@h PART #x :bye", "", {s("@C111tollix parts #x bye.\n") + SERVER}},
+    {"part in another channel", ":bob!u@h PART #x", "", {s("@C111bob parts #x.\n") + SERVER}},
+    {"join of another channel", ":alice!u@h JOIN #x", "", {s("@C88alice enters #x.\n") + SERVER}},
+    {"own join of a channel not being joined", ":tollix!u@h JOIN #c", "", {}},
     {"nick change", ":bob!u@h NICK :robert", "", {s("@C128bob has changed nickname to robert\n") + SERVER}, "carl robert"},
-    {"nick without colon loses a character", ":bob!u@h NICK robert", "",
-     {s("@C128bob has changed nickname to obert\n") + SERVER}, "carl obert"},
+    {"nick without colon", ":bob!u@h NICK robert", "",
+     {s("@C128bob has changed nickname to robert\n") + SERVER}, "carl robert"},
     {"own nick change", ":tollix!u@h NICK :" + std::string(100, 'z'), "",
      {"@C128tollix has changed nickname to " + std::string(100, 'z') + "\n" + SERVER}, "bob carl", "#c", "old",
      NICK_63.c_str()},
@@ -81,6 +93,10 @@ const LineCase LINE_CASES[] = {
      "a\x02" "b"},
     {"topic without colon", ":bob!u@h TOPIC #c", "", {s("@C223New topic by: bob") + SERVER, s("bob #c\n") + SERVER},
      "bob carl", "#c", ""},
+    {"topic of another channel", ":bob!u@h TOPIC #x :elsewhere", "",
+     {s("@C223New topic by: bob") + SERVER, s("bob #x :elsewhere\n") + SERVER}},
+    {"mode in another channel", ":op!u@h MODE #x +o :bob", "", {s("@C4op with superpower bob.") + SERVER}},
+    {"mode of the own nick", ":tollix MODE tollix :+i", "", {s("MODE tollix :+i\n") + SERVER}},
     {"unknown command", ":bob!u@h INVITE tollix :#c", "", {s("bob INVITE tollix :#c\n") + SERVER}},
     {"command names are case-sensitive", ":bob!u@h privmsg #c :x", "", {s("bob privmsg #c :x\n") + SERVER}},
 };
@@ -114,7 +130,7 @@ TEST_F(ServerLineTest, LineTable)
     }
 }
 
-// Only the first mode letter counts; +ov puts the blank after v at the argument's place.
+// Only the first mode letter counts, with the parameter behind the mode word.
 TEST_F(ServerLineTest, ModeChangesFlagsInOrder)
 {
     standard_state();
@@ -127,10 +143,10 @@ TEST_F(ServerLineTest, ModeChangesFlagsInOrder)
         {"+v carl", {s("op gives voice to carl.") + SERVER}, "@bob +carl"},
         {"-o bob", {s("@C3op removes superpowers a bob.") + SERVER}, "bob +carl"},
         {"-v carl", {s("op silences carl.") + SERVER}, "bob carl"},
-        {"+ov bob carl", {s("@C4op with superpower .") + SERVER}, "bob carl"},
-        {"+b *!*@h", {}, "bob carl"},
-        {"", {}, "bob carl"},
-        {"+", {}, "bob carl"},
+        {"+ov bob carl", {s("@C4op with superpower bob.") + SERVER}, "@bob carl"},
+        {"+b *!*@h", {}, "@bob carl"},
+        {"", {}, "@bob carl"},
+        {"+", {}, "@bob carl"},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.modes);
@@ -143,7 +159,7 @@ TEST_F(ServerLineTest, ModeChangesFlagsInOrder)
         EXPECT_EQ(users(), step.users);
     }
     receive(":op!u@h MODE #c");
-    EXPECT_EQ(users(), "bob carl");
+    EXPECT_EQ(users(), "@bob carl");
     EXPECT_EQ(wire(), "");
 }
 
@@ -211,6 +227,7 @@ protected:
         ServerLineTest::SetUp();
         saved = private_prompt;
         private_prompt = fake_prompt;
+        note_key_pressed(-1e9);  // nobody has typed
         prompt = Prompt();
         set_channel("#c");
     }
@@ -232,11 +249,11 @@ TEST_F(PrivateMessageTest, AnswerIsSentToTheSender)
         std::vector<std::string> chat;
     } cases[] = {
         {"answer", "sure %s", "PRIVMSG bob :sure %s\n",
-         {s("@C60[msg(bob)] hi %n\n") + SERVER, "[PRIVMSG to bob] sure %s\t#c"}},
-        {"cancelled", nullptr, "", {s("@C60[msg(bob)] hi %n\n") + SERVER}},
-        {"empty answer", "", "PRIVMSG bob :\n", {s("@C60[msg(bob)] hi %n\n") + SERVER, "[PRIVMSG to bob] \t#c"}},
+         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] sure %s\t#c"}},
+        {"cancelled", nullptr, "", {"@C60[msg(bob)] hi %n\n\t#c"}},
+        {"empty answer", "", "PRIVMSG bob :\n", {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] \t#c"}},
         {"answer cut to 499 with the command", LONG_ANSWER.c_str(), "PRIVMSG bob :" + std::string(490, 'a') + "\n",
-         {s("@C60[msg(bob)] hi %n\n") + SERVER, "[PRIVMSG to bob] " + std::string(232, 'a') + "\t#c"}},
+         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] " + std::string(232, 'a') + "\t#c"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +274,7 @@ TEST_F(PrivateMessageTest, LinesArrivingWhileThePromptIsOpenAreHandledButOpenNoP
     receive(":bob!u@h PRIVMSG tollix :first");
     EXPECT_EQ(prompt.calls, 1);
     EXPECT_EQ(wire(), "PONG :x\nPRIVMSG bob :ok\n");
-    std::vector<std::string> expected = {s("@C60[msg(bob)] first\n") + SERVER, s("@C60[msg(carl)] me too\n") + SERVER,
+    std::vector<std::string> expected = {"@C60[msg(bob)] first\n\t#c", "@C60[msg(carl)] me too\n\t#c",
                                          "<dave> chatting\n\t#c", "[PRIVMSG to bob] ok\t#c"};
     EXPECT_EQ(chat(), expected);
 
@@ -273,7 +290,11 @@ TEST_F(PrivateMessageTest, PromptShowsAtSignsAsTyped)
     EXPECT_EQ(prompt.text, "Private message to you from:bob\n\nmail a@@b.c or @@@@x\nEnter answer or cancel.");
     fresh();
     receive(":bob!u@h PRIVMSG tollix :" + std::string(600, '@'));
-    EXPECT_EQ(prompt.text, "Private message to you from:bob\n\n" + std::string(466, '@'));
+    const std::string head = "Private message to you from:bob\n\n";
+    ASSERT_EQ(prompt.text.rfind(head, 0), 0u);
+    std::string body = prompt.text.substr(head.size());
+    body.erase(std::remove(body.begin(), body.end(), '\n'), body.end());
+    EXPECT_EQ(body, std::string(2 * 466, '@'));
 }
 
 TEST_F(PrivateMessageTest, CtcpToTheClientOpensNoPrompt)

@@ -37,14 +37,22 @@ TEST(ChatLine, TranslatesFormattingCodes)
         {"colour 04", "\x03" "04a", E0 + sgr(91) + sgr(40) + "a"},
         {"colour 12,5", "\x03" "12,5a", E0 + sgr(94) + sgr(41) + "a"},
         {"0x0B is a colour code too", "\x0b" "12,05a", E0 + sgr(94) + sgr(41) + "a"},
-        {"colour then a letter takes the letter", "\x03" "xy", E0 + sgr(97) + sgr(40) + "y"},
+        {"end code keeps the next character", "\x03" "4red\x03" " normal",
+         E0 + sgr(91) + sgr(40) + "red" + E0 + " normal"},
+        {"end code before a letter", "\x03" "hello", E0 + "hello"},
+        {"0x0B end code before a letter", "\x0b" "hello", E0 + "hello"},
+        {"foreground and background 0", "\x03" "1,0black", E0 + sgr(30) + sgr(107) + "black"},
+        {"two digits at most, a leading zero counting", "\x03" "004", E0 + sgr(97) + sgr(40) + "4"},
+        {"the third digit stays", "\x03" "12345", E0 + sgr(94) + sgr(40) + "345"},
+        {"two-digit background, its third digit stays", "\x03" "1,123", E0 + sgr(30) + sgr(104) + "3"},
         {"two digits above 15", "\x03" "99a", E0 + sgr(40) + "a"},
+        {"background above 15", "\x03" "4,99a", E0 + sgr(91) + "a"},
         {"two numbers above 15", "\x03" "99,99a", E0 + "a"},
-        {"three digits: the third stays", "\x03" "123a", E0 + sgr(40) + "3a"},
-        {"colour code at the end", "x\x03", "x" + E0 + sgr(97) + sgr(40)},
-        {"digit and comma at the end", "\x03" "4,", E0 + sgr(91) + sgr(107)},
-        {"digit, comma, letter", "\x03" "4,ab", E0 + sgr(91) + sgr(107) + "b"},
-        {"negative number writes no foreground", "\x03" "-5a", E0 + sgr(40) + "5a"},
+        {"comma without a digit stays", "\x03" "4,ab", E0 + sgr(91) + sgr(40) + ",ab"},
+        {"digit and comma at the end", "\x03" "4,", E0 + sgr(91) + sgr(40) + ","},
+        {"comma and digit without a foreground", "\x03" ",5x", E0 + ",5x"},
+        {"blank and sign are no digits", "\x03" " 5\x03" "-5", E0 + " 5" + E0 + "-5"},
+        {"colour code at the end", "x\x03", "x" + E0},
         {"digit run too long for an int", "\x03" "99999999999999999999a",
          E0 + sgr(40) + "999999999999999999a"},
         {"bold", "\x02" "b", E0 + sgr(1) + sgr(97) + "b"},
@@ -54,8 +62,9 @@ TEST(ChatLine, TranslatesFormattingCodes)
         {"ESC, CR, LF and other controls unchanged", "\x1b[31mx\x01\r\n", "\x1b[31mx\x01\r\n"},
         {"toolkit prefix stays", "@C4hi\n", "@C4hi\n"},
         {"cut to 249 characters", std::string(300, 'a'), std::string(249, 'a')},
-        {"colour numbers behind the cut", std::string(248, 'a') + "\x03" "12x",
-         std::string(248, 'a') + E0 + sgr(97) + sgr(40)},
+        {"colour numbers behind the cut", std::string(248, 'a') + "\x03" "12x", std::string(248, 'a') + E0},
+        {"background digit behind the cut", std::string(246, 'a') + "\x03" "4,5",
+         std::string(246, 'a') + E0 + sgr(91) + sgr(40) + ","},
     };
     for (const Case &c : cases)
         EXPECT_EQ(chat_line(c.text, ""), c.expected + SERVER_COLUMN) << c.name;
@@ -151,10 +160,13 @@ TEST(StripColorCodes, DropsCodesAndControls)
         {"plain text", "", "Topic text", 64, "Topic text"},
         {"appends to the destination", "ab", "cd", 64, "abcd"},
         {"formatting codes and TAB dropped", "", "a\x02" "b\x1f" "c\td\x0f\x15\x18" "e", 64, "abcde"},
+        {"other controls and DEL dropped", "", "a\x01\x16\x1b[1m\x1d\r\n\x7f" "b", 64, "a[1mb"},
         {"colour code with its numbers", "", "\x03" "4,12hi \x03" "99x", 64, "hi x"},
-        {"colour code takes a letter", "", "\x03" "xhi", 64, "hi"},
+        {"end code keeps the next character", "", "\x03" "4red\x03" " normal \x03" "hello", 64,
+         "red normal hello"},
+        {"two digits at most", "", "\x03" "004 \x03" "12345 \x03" "1,0black", 64, "4 345 black"},
+        {"comma only with a digit", "", "\x03" "4, \x03" ",5x", 64, ", ,5x"},
         {"colour code at the end", "", "hi\x03", 64, "hi"},
-        {"bytes from 0x80 dropped, 0x7F kept", "", "caf\xc3\xa9\x7f!", 64, "caf\x7f!"},
         {"cut to the destination", "", "abcdef", 4, "abc"},
         {"full destination stays", "abc", "def", 4, "abc"},
     };
@@ -163,5 +175,42 @@ TEST(StripColorCodes, DropsCodesAndControls)
         snprintf(dst, sizeof dst, "%s", c.before);
         strip_color_codes(c.src.c_str(), dst, c.size);
         EXPECT_STREQ(dst, c.expected) << c.name;
+    }
+}
+
+// The topic line draws UTF-8: whole valid characters stay, every byte outside valid UTF-8 goes.
+TEST(StripColorCodes, KeepsValidUtf8Only)
+{
+    struct Case {
+        const char *name;
+        std::string src;
+        size_t size;
+        std::string expected;
+    } cases[] = {
+        {"2, 3 and 4 bytes", "Caf\xc3\xa9 topic \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80", 64,
+         "Caf\xc3\xa9 topic \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80"},
+        {"among formatting codes", "\x02" "Caf\xc3\xa9\x03" "4\xe6\x97\xa5", 64, "Caf\xc3\xa9\xe6\x97\xa5"},
+        {"highest of each length", "\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf", 64, "\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf"},
+        {"lowest of each length after the C1 controls", "\xc2\xa0\xe0\xa0\x80\xf0\x90\x80\x80", 64,
+         "\xc2\xa0\xe0\xa0\x80\xf0\x90\x80\x80"},
+        {"around the surrogates", "\xed\x9f\xbf\xee\x80\x80", 64, "\xed\x9f\xbf\xee\x80\x80"},
+        {"overlong forms", "a\xc0\xaf\xc1\xbf\xe0\x80\xaf\xe0\x9f\xbf\xf0\x80\x80\xaf\xf0\x8f\xbf\xbf" "b", 64, "ab"},
+        {"surrogates", "a\xed\xa0\x80\xed\xbf\xbf" "b", 64, "ab"},
+        {"above U+10FFFF", "a\xf4\x90\x80\x80\xf5\x80\x80\x80\xf8\x88\x80\x80\x80" "b", 64, "ab"},
+        {"C1 controls", "a\xc2\x80\xc2\x9f" "b", 64, "ab"},
+        {"truncated before ASCII", "a\xe6\x97" "b\xf0\x9f\x98" "c\xc3" "d", 64, "abcd"},
+        {"truncated at the end", "a\xf0\x9f\x98", 64, "a"},
+        {"truncated before another character", "a\xe6\xc3\xa9", 64, "a\xc3\xa9"},
+        {"stray continuation bytes", "a\x80\xbf\xc3\xa9\xa9" "b", 64, "a\xc3\xa9" "b"},
+        {"bytes never in UTF-8", "a\xfe\xff" "b", 64, "ab"},
+        {"a character fits whole", "ab\xe6\x97\xa5", 6, "ab\xe6\x97\xa5"},
+        {"a character is never split", "ab\xe6\x97\xa5" "c", 5, "ab"},
+        {"two bytes, one short of room", "ab\xc3\xa9", 4, "ab"},
+        {"four bytes, one short of room", "\xf0\x9f\x98\x80", 4, ""},
+    };
+    for (const Case &c : cases) {
+        char dst[64] = "";
+        strip_color_codes(c.src.c_str(), dst, c.size);
+        EXPECT_EQ(std::string(dst), c.expected) << c.name;
     }
 }

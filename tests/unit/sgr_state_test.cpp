@@ -87,8 +87,8 @@ const ParseCase parse_cases[] = {
     {"colour clears faint", "\033[2;37m", "", expect(0xBBBBBB00, 0xBBBBBB00, BACK, BACK, 0, 0, 0, FONT)},
     {"faint after colour", "\033[37;2m", "", expect(0xBBBBBB00, 0x7B7B7B00, BACK, BACK, -1, 0, 0, FONT)},
     {"faint black", "\033[30;2m", "", expect(0, 0, BACK, BACK, -1, 0, 0, FONT)},
-    {"bright palette 255", "\033[1m", "", expect(255, 0x40404000, BACK, BACK, 1, 0, 0, BOLD, 255), 255},
-    {"faint palette 255", "\033[2m", "", expect(255, 0, BACK, BACK, -1, 0, 0, FONT, 255), 255},
+    {"bright palette 255 (white)", "\033[1m", "", expect(255, 0xFFFFFF00, BACK, BACK, 1, 0, 0, BOLD, 255), 255},
+    {"faint palette 255 (white)", "\033[2m", "", expect(255, 0xBFBFBF00, BACK, BACK, -1, 0, 0, FONT, 255), 255},
     {"inverse drops the red", "\033[31m\033[7m", "", expect(BACK, BACK, TEXT, TEXT, 0, 0, 0, FONT)},
     {"inverse off gives defaults", "\033[31m\033[7m\033[27m", "", start()},
     {"conceal", "\033[31m\033[8m", "", expect(RED, BACK, BACK, BACK, 0, 0, 0, FONT)},
@@ -133,6 +133,8 @@ TEST(SgrParse, ReturnsWhereTextResumes)
     }
 }
 
+// Palette 0 to 8 shift by index; every other palette entry shifts the toolkit's own RGB for it
+// (Fl::get_color needs no display), and packed RGB shifts as it stands.
 TEST(SgrColourShift, PaletteAndRgb)
 {
     struct {
@@ -143,8 +145,10 @@ TEST(SgrColourShift, PaletteAndRgb)
         {0, 8, 0},
         {7, 15, 7},
         {8, 16, 8},
-        {9, 0x40404000, 0},
-        {255, 0x40404000, 0},
+        {9, 0xFFB1B100, 0x86313100},           // 0xC6717100
+        {FL_DARK3, 0x95959500, 0x15151500},    // 0x55555500
+        {FL_BLACK, 0x40404000, 0x00000000},    // 0x00000000
+        {FL_WHITE, 0xFFFFFF00, 0xBFBFBF00},    // 0xFFFFFF00
         {0xBB000000, 0xFB404000, 0x7B000000},
         {0xFFFFFF00, 0xFFFFFF00, 0xBFBFBF00},
         {0x10203000, 0x50607000, 0x00000000},
