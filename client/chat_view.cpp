@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/channel_mention.h"
+#include "client/chat_view_widget.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
 #include "client/server_connection.h"
 #include "client/str_copy.h"
-#include "colour_lines/ansi_browser.h"
 
 const char SERVER_CHANNEL[] = "#_ircserver_";
 
@@ -235,8 +236,7 @@ void apply_font_flags()
         size = 16;
     if (font_small)
         size = 8;
-    // A new size re-measures every line and scrolls to the top, so only a change is applied.
-    if (size != 0 && chat_browser->textsize() != size)
+    if (size != 0)
         chat_browser->textsize(size);
 }
 
@@ -257,11 +257,11 @@ void build_chat_line(const char *text, const char *channel, char (&line)[CHAT_LI
     line[end + column_length] = '\0';
 }
 
-bool chat_line_shown(const char *channel, const char *current, int mixed)
+bool chat_line_shown(const char *line, const char *channel, const char *current, int mixed)
 {
     bool server_view = strcmp(current, SERVER_CHANNEL) == 0;
-    if (channel[0] == '\0')
-        return server_view || current[0] == '\0';
+    if (channel[0] == '\0' || strcmp(channel, SERVER_CHANNEL) == 0)
+        return server_view || current[0] == '\0' || chat_line_names_channel(line, current);
     return strcmp(channel, current) == 0 || (server_view && mixed);
 }
 
@@ -284,27 +284,21 @@ void add_chat_line(const char *text)
     apply_font_flags();
     char line[CHAT_LINE_SIZE];
     build_chat_line(text, line_channel, line);
-    if (chat_line_shown(line_channel, current_channel, mixed_view)) {
-        chat_browser->add_line(line);
+    if (chat_line_shown(line, line_channel, current_channel, mixed_view)) {
+        chat_browser->add(line);
         chat_browser->scroll_to_bottom();
     } else {
-        chat_browser->add_hidden_line(line);
+        chat_browser->add_hidden(line);
     }
     line_channel[0] = '\0';
 }
 
 void filter_chat_view(const char *channel)
 {
-    bool show_all = strcmp(channel, SERVER_CHANNEL) == 0 && mixed_view;
-    int size = chat_browser->size();
-    for (int i = 1; i <= size; i++) {
-        if (show_all || strstr(chat_browser->text(i), channel) != nullptr)
-            chat_browser->show_line(i);
-        else
-            chat_browser->hide_line(i);
-    }
-    chat_browser->make_visible(size);
-    chat_browser->index_shown_lines();
+    if (strcmp(channel, SERVER_CHANNEL) == 0 && mixed_view)
+        chat_browser->show_all();
+    else
+        chat_browser->show_channel(channel);
 }
 
 void channel_select_cb(Fl_Widget *, void *)

@@ -28,8 +28,9 @@ extern char print_buffer[PRINT_BUFFER_SIZE];
 // the formatting codes of the first 249 characters translated to SGR sequences, TABs
 // removed, then one TAB and the channel.
 void build_chat_line(const char *text, const char *channel, char (&line)[CHAT_LINE_SIZE]);
-// Whether a new line filed under channel (empty: no channel) is shown with current in view.
-bool chat_line_shown(const char *channel, const char *current, int mixed);
+// Whether a new chat line filed under channel (empty: no channel) is shown with current in
+// view: it belongs to current, or it is a server line that names current whole.
+bool chat_line_shown(const char *line, const char *channel, const char *current, int mixed);
 
 void chat_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void add_chat_line(const char *text);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/main_window.h"
+#include "client/chat_view_widget.h"
 #include "client/server_list.h"
 #include "ui_test_support.h"
 
@@ -40,50 +41,6 @@ public:
     int height_of(int line) const { return item_height(item_at(line)); }
     int width_of(int line) const { return item_width(item_at(line)); }
 };
-
-// Pixels as 0xRRGGBB, drawn offscreen on a white ground.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    unsigned at(int x, int y) const
-    {
-        const unsigned char *p = &rgb[(size_t)(y * w + x) * 3];
-        return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
-    }
-    int count(unsigned colour, int x0, int y0, int x1, int y1) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; y++)
-            for (int x = x0; x < x1; x++)
-                n += at(x, y) == colour;
-        return n;
-    }
-    int count(unsigned colour) const { return count(colour, 0, 0, w, h); }
-};
-
-constexpr unsigned WHITE = 0xFFFFFF;
-
-Picture render(int w, int h, const std::function<void()> &draw)
-{
-    Fl_Image_Surface surface(w, h);
-    surface.set_current();
-    fl_color(FL_WHITE);
-    fl_rectf(0, 0, w, h);
-    draw();
-    Fl_RGB_Image *image = surface.image();
-    Fl_Display_Device::display_device()->set_current();
-    Picture picture;
-    picture.w = image->w();
-    picture.h = image->h();
-    const unsigned char *data = (const unsigned char *)image->data()[0];
-    int line_bytes = image->ld() ? image->ld() : image->w() * image->d();
-    for (int y = 0; y < picture.h; y++)
-        for (int x = 0; x < picture.w; x++)
-            for (int c = 0; c < 3; c++)
-                picture.rgb.push_back(data[y * line_bytes + x * image->d() + c]);
-    delete image;
-    return picture;
-}
 
 unsigned rgb(Fl_Color colour) { return Fl::get_color(colour) >> 8; }
 
@@ -239,19 +196,23 @@ TEST(Drawing, HostileFormatCodesInAllFourLists)
     main_window_build();
     select_server_cb(nullptr, nullptr);
     AnsiBrowser *server_browser = static_cast<AnsiBrowser *>(server_list_window->child(0));
-    for (AnsiBrowser *b : {chat_browser, user_browser, channel_browser}) {
+    auto add_lines = [&codes](auto *b) {
         for (const char *code : codes) {
             b->add((std::string(code) + "text\t" + code + "#chan").c_str());
             b->add((std::string("\033[1m") + code).c_str());
         }
-    }
-    for (AnsiBrowser *b : {chat_browser, user_browser, channel_browser, server_browser}) {
-        ASSERT_GE(b->size(), 5);
-        b->select(2);
-        Picture p = render(b->w(), b->h(), [&] {
-            Fl_Image_Surface *surface = static_cast<Fl_Image_Surface *>(Fl_Surface_Device::surface());
-            surface->draw(b);
-        });
+    };
+    add_lines(chat_browser);
+    add_lines(user_browser);
+    add_lines(channel_browser);
+    ASSERT_EQ(chat_browser->size(), 10);
+    for (Fl_Browser_ *b : {(Fl_Browser_ *)chat_browser, (Fl_Browser_ *)user_browser, (Fl_Browser_ *)channel_browser,
+                           (Fl_Browser_ *)server_browser}) {
+        if (b != chat_browser) {
+            ASSERT_GE(static_cast<AnsiBrowser *>(b)->size(), 5);
+            static_cast<AnsiBrowser *>(b)->select(2);
+        }
+        Picture p = capture(b);
         EXPECT_LT(p.count(WHITE), p.w * p.h);
     }
     server_list_window->hide();

@@ -1,5 +1,6 @@
 // The chat view in the main window: lines shown or hidden, scrolling, filtering, channel pick.
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -17,14 +18,17 @@
 
 namespace {
 
-// The position at which the toolkit's own walk puts the last line at the bottom edge.
+// Where the toolkit's own list, holding the lines in view, puts the last one at the bottom edge.
 int toolkit_bottom()
 {
-    int saved = chat_browser->position();
-    chat_browser->lineposition(chat_browser->size(), Fl_Browser::BOTTOM);
-    int bottom = chat_browser->position();
-    chat_browser->position(saved);
-    return bottom;
+    AnsiBrowser plain(chat_browser->x(), chat_browser->y(), chat_browser->w(), chat_browser->h());
+    plain.textsize(chat_browser->textsize());
+    plain.column_widths(chat_browser->column_widths());
+    for (int i = 1; i <= chat_browser->size(); i++)
+        if (chat_browser->visible(i))
+            plain.add(chat_browser->text(i));
+    plain.lineposition(plain.size(), Fl_Browser::BOTTOM);
+    return plain.position();
 }
 
 class ChatViewTest : public ::testing::Test {
@@ -138,14 +142,14 @@ TEST_F(ChatViewTest, ChatPrintfFormatsAndTheLineIsCut)
     EXPECT_STREQ(line_channel, "");
 }
 
-TEST_F(ChatViewTest, FilterBySubstringOfTheWholeLine)
+TEST_F(ChatViewTest, FilterByWholeChannelName)
 {
     struct Line {
         const char *channel;
         const char *text;
     } lines[] = {
-        {"#a", "first"}, {"#ab", "longer name"}, {"", "server text names #a"}, {"#b", "other"},
-        {"", "server only"}, {"#c", "talks of #_ircserver_"}, {"#a", "last"},
+        {"#a", "first"}, {"#ab", "longer name"}, {"", "server text names #a."}, {"#b", "other talk of #a"},
+        {"", "server only, #ab"}, {"#c", "talks of #_ircserver_"}, {"#a", "last"},
     };
     struct Case {
         const char *name;
@@ -153,9 +157,10 @@ TEST_F(ChatViewTest, FilterBySubstringOfTheWholeLine)
         int mixed;
         std::string expected;
     } cases[] = {
-        {"a channel: its lines, longer names, mentions", "#a", 0, "1110001"},
+        {"a channel: its lines and the server lines naming it", "#a", 0, "1010001"},
+        {"a longer name", "#ab", 0, "0100100"},
         {"case-sensitive", "#A", 0, "0000000"},
-        {"the server view", "#_ircserver_", 0, "0010110"},
+        {"the server view", "#_ircserver_", 0, "0010100"},
         {"the server view, mixed", "#_ircserver_", 1, "1111111"},
         {"an empty name shows every line", "", 0, "1111111"},
         {"a name no line holds", "#zzz", 1, "0000000"},

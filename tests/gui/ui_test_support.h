@@ -1,19 +1,25 @@
-// Shared helpers of the dialog, action and window tests: wire bytes, typing, a scratch folder.
+// Shared helpers of the GUI tests: wire bytes, typing, a scratch folder, offscreen pictures.
 #pragma once
 
 #include <FL/Fl.H>
+#include <FL/Fl_Device.H>
+#include <FL/Fl_Image.H>
+#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Input.H>
+#include <FL/fl_draw.H>
 
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 #include "client/server_connection.h"
 
@@ -47,6 +53,61 @@ public:
 private:
     int ends_[2];
 };
+
+// Pixels as 0xRRGGBB, drawn offscreen on a white ground.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    unsigned at(int x, int y) const
+    {
+        const unsigned char *p = &rgb[(size_t)(y * w + x) * 3];
+        return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
+    }
+    int count(unsigned colour, int x0, int y0, int x1, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++)
+                n += at(x, y) == colour;
+        return n;
+    }
+    int count(unsigned colour) const { return count(colour, 0, 0, w, h); }
+    bool operator==(const Picture &other) const { return w == other.w && h == other.h && rgb == other.rgb; }
+};
+
+constexpr unsigned WHITE = 0xFFFFFF;
+
+// What draw puts on a w x h surface filled white first. The image's rows are read through
+// their stride (ld), which can be wider than w pixels.
+inline Picture render(int w, int h, const std::function<void()> &draw)
+{
+    Fl_Image_Surface surface(w, h);
+    surface.set_current();
+    fl_color(FL_WHITE);
+    fl_rectf(0, 0, w, h);
+    draw();
+    Fl_RGB_Image *image = surface.image();
+    Fl_Display_Device::display_device()->set_current();
+    Picture picture;
+    picture.w = image->w();
+    picture.h = image->h();
+    const unsigned char *data = (const unsigned char *)image->data()[0];
+    int line_bytes = image->ld() ? image->ld() : image->w() * image->d();
+    for (int y = 0; y < picture.h; y++)
+        for (int x = 0; x < picture.w; x++)
+            for (int c = 0; c < 3; c++)
+                picture.rgb.push_back(data[y * line_bytes + x * image->d() + c]);
+    delete image;
+    return picture;
+}
+
+// A widget drawn whole, as the event loop draws it, at its own size.
+inline Picture capture(Fl_Widget *widget)
+{
+    return render(widget->w(), widget->h(), [widget] {
+        static_cast<Fl_Image_Surface *>(Fl_Surface_Device::surface())->draw(widget);
+    });
+}
 
 // Types text at the end of an input as the keyboard does: the input counts as edited.
 inline void type_into(Fl_Input *input, const char *text)
