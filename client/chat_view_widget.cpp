@@ -310,11 +310,41 @@ void ChatView::view_rebuilt()
     scroll_to_bottom();
 }
 
-void ChatView::scroll_to_bottom()
+int ChatView::bottom_position() const
 {
     int x, y, w, h;
     bbox(x, y, w, h);
-    position(std::max(0, full_height() - h));
+    return std::max(0, full_height() - h);
+}
+
+void ChatView::scroll_to_bottom()
+{
+    position(bottom_position());
+    pinned_ = true;
+    pinned_position_ = position();
+}
+
+void ChatView::resize(int x, int y, int w, int h)
+{
+    pinned_ = false;
+    Fl_Browser_::resize(x, y, w, h);
+}
+
+// A draw can show or hide a scrollbar, and so move the bottom edge away from the newest line.
+void ChatView::draw()
+{
+    Fl_Browser_::draw();
+    if (!pinned_ || position() != pinned_position_) {
+        pinned_ = false;
+        return;
+    }
+    int bottom = bottom_position();
+    if (bottom == position())
+        return;
+    position(bottom);
+    pinned_position_ = bottom;
+    clear_damage(FL_DAMAGE_ALL);
+    Fl_Browser_::draw();
 }
 
 bool ChatView::find_in_view(int line, size_t *place) const
@@ -348,6 +378,7 @@ void ChatView::make_visible(int line)
 // Items behind the changed place moved: the toolkit starts anew at the same scroll position.
 void ChatView::view_changed_inside()
 {
+    pinned_ = false;
     int vertical = position();
     int horizontal = hposition();
     new_list();

@@ -50,8 +50,11 @@ public:
     void show_channel(const char *channel);
     void show_all();
     // The newest line in view at the bottom edge, or the view from its first line when all of
-    // it fits.
+    // it fits. It stays there while the next draws show or hide a scrollbar, until something
+    // else scrolls the view or it is resized.
     void scroll_to_bottom();
+    // As the toolkit resizes: the view keeps its scroll position.
+    void resize(int x, int y, int w, int h) override;
 
     const int *column_widths() const { return column_widths_; }
     void column_widths(const int *widths) { column_widths_ = widths; }
@@ -61,6 +64,7 @@ public:
     void format_char(char c) { format_char_ = c; }
 
 protected:
+    void draw() override;
     // The toolkit's walk, over the view only and from kept heights. An item is a place in the
     // view: valid while lines are added, renewed (new_list) whenever the view is rebuilt.
     void *item_first() const override;
@@ -108,6 +112,7 @@ private:
     void append_to_view(uint32_t index);
     void view_rebuilt();
     bool find_in_view(int line, size_t *place) const;
+    int bottom_position() const;
     void view_changed_inside();
 
     const int *column_widths_;
@@ -133,4 +138,6 @@ private:
 
     std::vector<uint32_t> view_;
     int view_height_ = 0;
+    bool pinned_ = false;  // put at the bottom by scroll_to_bottom, at pinned_position_
+    int pinned_position_ = 0;
 };
