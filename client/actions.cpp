@@ -16,8 +16,8 @@
 
 const char exit_command[] = "/quit : using IRC-client Tollix 1.0 with DOS ";
 
-// The "/ctcp" command line of the CTCP actions: 99 characters and the NUL.
-constexpr size_t CTCP_COMMAND_SIZE = 100;
+// The "/ctcp" command line of the CTCP actions: "/ctcp ", the nick, a blank and the request.
+constexpr size_t CTCP_COMMAND_SIZE = NICK_SIZE + 32;
 
 const char *refresh_selected_nick()
 {

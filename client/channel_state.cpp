@@ -14,7 +14,7 @@
 #include "colour_lines/ansi_browser.h"
 
 // The channel in view before the join under way, restored when the server refuses it.
-static char channel_before_join[NAME_SIZE];
+static char channel_before_join[CHANNEL_SIZE];
 
 bool in_a_channel()
 {
@@ -46,6 +46,13 @@ bool report_if_offline()
         return false;
     show_in_front("Not connected to a server.");
     return true;
+}
+
+void show_topic(const char *topic)
+{
+    char plain[RECEIVE_BUFFER_SIZE] = "";
+    strip_color_codes(topic, plain, sizeof plain);
+    topic_output->value(plain);
 }
 
 bool is_current_channel(const char *name)

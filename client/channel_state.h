@@ -24,6 +24,9 @@ bool is_pending_join(const char *name);
 // The server refused the join under way: the channel before it is in view again.
 void join_failed();
 
+// The topic line shows a topic as plain text: the line cannot draw colour codes.
+void show_topic(const char *topic);
+
 // The client has left the channel in view: no current channel, no users, no topic.
 void leave_current_channel();
 

@@ -16,8 +16,8 @@
 
 const char SERVER_CHANNEL[] = "#_ircserver_";
 
-char line_channel[NAME_SIZE];
-char current_channel[NAME_SIZE];
+char line_channel[CHANNEL_SIZE];
+char current_channel[CHANNEL_SIZE];
 int mixed_view;
 int font_large, font_medium, font_small;
 int join_pending;
@@ -214,12 +214,12 @@ size_t shown_character_length(const char *text, size_t length)
 }
 
 // The channel column: at most 63 characters, without TABs, so a line holds one TAB only.
-size_t copy_channel_column(const char *channel, char (&column)[NAME_SIZE])
+size_t copy_channel_column(const char *channel, char (&column)[CHANNEL_SIZE])
 {
     if (channel[0] == '\0')
         channel = SERVER_CHANNEL;
     size_t length = 0;
-    for (size_t i = 0; channel[i] != '\0' && i < NAME_SIZE - 1; i++)
+    for (size_t i = 0; channel[i] != '\0' && i < CHANNEL_SIZE - 1; i++)
         if (channel[i] != '\t')
             column[length++] = channel[i];
     column[length] = '\0';
@@ -246,7 +246,7 @@ void build_chat_line(const char *text, const char *channel, char (&line)[CHAT_LI
 {
     char copy[CHAT_TEXT_SIZE];
     size_t length = str_copy_n(copy, text, CHAT_TEXT_SIZE - 1, sizeof copy);
-    char column[NAME_SIZE];
+    char column[CHANNEL_SIZE];
     size_t column_length = copy_channel_column(channel, column);
 
     LineWriter writer{line, 0, CHAT_LINE_SIZE - 1 - 1 - column_length, false};

@@ -17,8 +17,8 @@ constexpr size_t PRINT_BUFFER_SIZE = 1024;
 // The server pseudo-channel: lines of no channel, first line of the channel list.
 extern const char SERVER_CHANNEL[];
 
-extern char line_channel[NAME_SIZE];     // channel of the next chat line, emptied by it
-extern char current_channel[NAME_SIZE];  // the channel in view
+extern char line_channel[CHANNEL_SIZE];     // channel of the next chat line, emptied by it
+extern char current_channel[CHANNEL_SIZE];  // the channel in view
 extern int mixed_view;
 extern int font_large, font_medium, font_small;
 extern int join_pending;

@@ -23,7 +23,7 @@ constexpr size_t TEXT_BLOCK_SIZE = 256 * 1024;
 // channel name are not filed: a name with such a key is looked for in every server line.
 constexpr size_t MENTION_KEYS_PER_LINE = 4;
 constexpr size_t MENTION_PLACES_READ = 16;
-constexpr size_t MENTION_KEY_MAX = NAME_SIZE - 1;
+constexpr size_t MENTION_KEY_MAX = CHANNEL_SIZE - 1;
 
 void *item_of(size_t place) { return reinterpret_cast<void *>(static_cast<uintptr_t>(place) + 1); }
 

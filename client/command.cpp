@@ -11,19 +11,12 @@
 #include "client/chat_view.h"
 #include "client/line_words.h"
 #include "client/main_window.h"
+#include "client/message_split.h"
 #include "client/options.h"
 #include "client/server_connection.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 
-// The target of "/msg ", "/notice " and "/ctcp ": 99 characters.
-constexpr size_t TARGET_SIZE = 100;
-// The text of "/msg ": 1023 characters, in the echo and on the wire alike.
-constexpr size_t MESSAGE_TEXT_SIZE = 1024;
-// The working copy: anything longer could not reach the wire, whose lines hold 512 bytes.
-constexpr size_t COMMAND_COPY_SIZE = 2048;
-// A typed message composed as "/msg channel text": 599 characters.
-constexpr size_t TYPED_MESSAGE_SIZE = 600;
 
 // Set while a command runs without a connection: it changes nothing here, and its line only
 // reaches the traffic log.
@@ -35,26 +28,42 @@ static const char *split_target(const char *argument, char *target)
     return after_blank(read_word(argument, target, TARGET_SIZE));
 }
 
+static void echo_message(const char *target, const char *text, size_t length)
+{
+    str_copy(line_channel, current_channel, sizeof line_channel);
+    if (strcmp(target, current_channel) == 0)
+        chat_printf("<%s> %.*s", my_nick, (int)length, text);
+    else
+        chat_printf("[PRIVMSG to %s] %.*s", target, (int)length, text);
+}
+
+// The server relays each line with the sender's prefix in front, so a text is sent in as many
+// lines as keep that within a protocol line; the pieces joined give the text back. A CTCP
+// request (0x01 first) is one line, as the peer reads it.
+static void send_message(const char *command, const char *target, const char *text, bool echo)
+{
+    size_t room = message_piece_room(command, target);
+    do {
+        size_t length = text[0] == '\x01' ? strlen(text) : first_piece_length(text, room);
+        if (echo)
+            echo_message(target, text, length);
+        irc_connection.send("%s %s :%.*s\n", command, target, (int)length, text);
+        text += length;
+    } while (text[0] != '\0');
+}
+
 static void command_msg(const char *argument)
 {
     char target[TARGET_SIZE];
-    char text[MESSAGE_TEXT_SIZE];
-    str_copy(text, split_target(argument, target), sizeof text);
-    if (!offline) {
-        str_copy(line_channel, current_channel, sizeof line_channel);
-        if (strcmp(target, current_channel) == 0)
-            chat_printf("<%s> %s", my_nick, text);
-        else
-            chat_printf("[PRIVMSG to %s] %s", target, text);
-    }
-    irc_connection.send("PRIVMSG %s :%s\n", target, text);
+    const char *text = split_target(argument, target);
+    send_message("PRIVMSG", target, text, !offline);
 }
 
 static void command_notice(const char *argument)
 {
     char target[TARGET_SIZE];
     const char *text = split_target(argument, target);
-    irc_connection.send("NOTICE %s :%s\n", target, text);
+    send_message("NOTICE", target, text, false);
 }
 
 // The JOIN line carries what was typed, a key included; the channel in view is its first word.
@@ -97,7 +106,7 @@ static void command_part(const char *argument)
 {
     const char *text = text_at(argument, 1);
     if (text[0] == '#' || text[0] == '&') {
-        char channel[NAME_SIZE];
+        char channel[CHANNEL_SIZE];
         const char *reason = after_blank(read_word(text, channel, sizeof channel));
         send_part(channel, reason[0] != '\0' ? reason : nullptr);
         if (offline)
@@ -176,7 +185,7 @@ static void pass_through(char *copy)
 
 void handle_command(const char *line)
 {
-    char copy[COMMAND_COPY_SIZE];
+    char copy[COMPOSED_COMMAND_SIZE];
     str_copy(copy, line, sizeof copy);
     offline = report_if_offline();
     for (const CommandRow &row : COMMANDS) {
@@ -197,9 +206,24 @@ void request_nick_change(const char *nick)
     str_copy(my_nick, nick, sizeof my_nick);
 }
 
-// "#_ircserver_" is a valid channel name on real servers: typing there sends nothing.
-void submit_typed_line(const char *line)
+// A line beyond the command line's capacity is cut between two characters, and the user told.
+static const char *within_capacity(const char *typed, char *line)
 {
+    size_t length = utf8_cut_length(typed, COMMAND_LINE_SIZE - 1);
+    if (typed[length] == '\0')
+        return typed;
+    str_copy_n(line, typed, length, COMMAND_LINE_SIZE);
+    char note[100];
+    str_format(note, sizeof note, "The line was too long: only its first %zu bytes are used.", length);
+    show_in_front(note);
+    return line;
+}
+
+// "#_ircserver_" is a valid channel name on real servers: typing there sends nothing.
+void submit_typed_line(const char *typed)
+{
+    char cut[COMMAND_LINE_SIZE];
+    const char *line = within_capacity(typed, cut);
     if (line[0] == '/') {
         handle_command(line);
         return;
@@ -210,7 +234,7 @@ void submit_typed_line(const char *line)
     }
     if (!require_channel())
         return;
-    char composed[TYPED_MESSAGE_SIZE];
+    char composed[COMPOSED_COMMAND_SIZE];
     snprintf(composed, sizeof composed, "/msg %s %s", current_channel, line);
     handle_command(composed);
 }

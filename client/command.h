@@ -1,9 +1,18 @@
 // Typed commands into protocol lines, and the command line's callback.
 #pragma once
 
+#include <cstddef>
+
 class Fl_Widget;
 
-// Sends at most one protocol line for a command line that begins with "/".
+// The command line's capacity: a long paste fits, and a message longer than one protocol
+// line goes out in pieces. A longer line is cut at this size, with a note.
+constexpr size_t COMMAND_LINE_SIZE = 4096;
+// A command composed around such a line: "/msg ", a target and a blank in front of it.
+constexpr size_t COMPOSED_COMMAND_SIZE = COMMAND_LINE_SIZE + 128;
+
+// Sends the protocol line for a command line that begins with "/"; a message that does not
+// fit one line goes out in several.
 void handle_command(const char *line);
 
 // The user asks for a new nick. While connected the server decides: the nick is asked for as

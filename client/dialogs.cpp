@@ -1,7 +1,6 @@
 // The small dialogs: channel search, join, topic, private message, user settings, connect.
 #include "client/dialogs.h"
 
-#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Multiline_Output.H>
@@ -16,6 +15,7 @@
 #include "client/options.h"
 #include "client/server_connection.h"
 #include "client/str_copy.h"
+#include "client/window_close.h"
 
 Fl_Window *dialog_window;
 Fl_Input *dialog_input;
@@ -23,8 +23,8 @@ Fl_Input *settings_nick_input;
 Fl_Input *connect_server_input;
 Fl_Input *connect_port_input;
 
-// The command a single-input dialog builds: 99 characters and the NUL.
-constexpr size_t DIALOG_COMMAND_SIZE = 100;
+// The command a single-input dialog builds: as long as a typed command line may be.
+constexpr size_t DIALOG_COMMAND_SIZE = COMPOSED_COMMAND_SIZE;
 // Each text of the Connect dialog is taken up to 255 characters.
 constexpr size_t CONNECT_TEXT_SIZE = 256;
 constexpr int ROW_HEIGHT = 25;
@@ -77,9 +77,11 @@ const char *initial_text(int kind)
     return "";
 }
 
+// Escape and the frame's close reach the window's callback: both cancel the dialog.
 Fl_Window *begin_dialog(int width, int height, const char *title)
 {
     dialog_window = new Fl_Window(width, height, title);
+    dialog_window->callback(dialog_cancel_cb);
     return dialog_window;
 }
 
@@ -122,13 +124,16 @@ void open_user_settings_dialog()
     finish_dialog(window);
 }
 
-// The dialog a callback acts on is the one that holds its widget, so an older dialog's
-// buttons never reach a newer one; without a widget it is the newest dialog.
+// The dialog a callback acts on is the one that holds its widget, or the dialog itself for
+// Escape and the frame's close, so an older dialog's buttons never reach a newer one;
+// without a widget it is the newest dialog.
 Fl_Window *dialog_of(Fl_Widget *widget)
 {
-    if (widget && widget->window())
+    if (widget == nullptr)
+        return dialog_window;
+    if (widget->window())
         return widget->window();
-    return dialog_window;
+    return widget->as_window();
 }
 
 Fl_Input *input_of(Fl_Widget *widget, int index, Fl_Input *newest)
@@ -138,28 +143,7 @@ Fl_Input *input_of(Fl_Widget *widget, int index, Fl_Input *newest)
     return newest;
 }
 
-void hide_dialog(Fl_Widget *widget)
-{
-    Fl_Window *window = dialog_of(widget);
-    if (window)
-        window->hide();
-}
-
-// The prefix stays whole; the typed text is cut so the command keeps 99 characters.
-void run_dialog_command(Fl_Widget *widget, const char *prefix)
-{
-    Fl_Input *input = input_of(widget, SINGLE_INPUT, dialog_input);
-    if (!input)
-        return;  // no dialog left to act on
-    char command[DIALOG_COMMAND_SIZE];
-    str_copy(command, prefix, sizeof command);
-    size_t used = strlen(command);
-    str_copy(command + used, input->value(), sizeof command - used);
-    handle_command(command);
-    hide_dialog(widget);
-}
-
-// The dialog is about to be deleted: no pointer may keep referring to its widgets.
+// The dialog is closing: no pointer may keep referring to its widgets.
 void forget_dialog(Fl_Window *window)
 {
     if (dialog_window == window)
@@ -175,6 +159,29 @@ void forget_dialog(Fl_Window *window)
         if (connect_port_input == child)
             connect_port_input = nullptr;
     }
+}
+
+// Every way a dialog closes ends here: Ok, Enter, Cancel, Escape and the frame's close.
+void close_dialog(Fl_Window *window)
+{
+    if (window == nullptr)
+        return;
+    forget_dialog(window);
+    close_window_for_good(window);
+}
+
+// The prefix stays whole; the typed text is cut so the command keeps 99 characters.
+void run_dialog_command(Fl_Widget *widget, const char *prefix)
+{
+    Fl_Input *input = input_of(widget, SINGLE_INPUT, dialog_input);
+    if (!input)
+        return;  // no dialog left to act on
+    char command[DIALOG_COMMAND_SIZE];
+    str_copy(command, prefix, sizeof command);
+    size_t used = strlen(command);
+    str_copy(command + used, input->value(), sizeof command - used);
+    handle_command(command);
+    close_dialog(input->window());
 }
 
 }  // namespace
@@ -210,7 +217,16 @@ void connect_dialog_cb(Fl_Widget *, void *)
 void list_pattern_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/list #"); }
 void list_min_users_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/list >"); }
 void join_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/join "); }
-void topic_ok_cb(Fl_Widget *widget, void *) { run_dialog_command(widget, "/topic "); }
+// The dialog shows the topic without its colours: Ok without an edit would re-send it so.
+void topic_ok_cb(Fl_Widget *widget, void *)
+{
+    Fl_Input *input = input_of(widget, SINGLE_INPUT, dialog_input);
+    if (input && !input->changed()) {
+        close_dialog(input->window());
+        return;
+    }
+    run_dialog_command(widget, "/topic ");
+}
 
 void privmsg_ok_cb(Fl_Widget *widget, void *)
 {
@@ -225,7 +241,7 @@ void user_settings_ok_cb(Fl_Widget *widget, void *)
     if (!nick)
         return;
     request_nick_change(nick->value());
-    hide_dialog(widget);
+    close_dialog(nick->window());
 }
 
 void connect_ok_cb(Fl_Widget *widget, void *)
@@ -238,17 +254,13 @@ void connect_ok_cb(Fl_Widget *widget, void *)
     char port[CONNECT_TEXT_SIZE];
     str_copy(server, server_input->value(), sizeof server);
     str_copy(port, port_input->value(), sizeof port);
+    // The dialog is gone before the connect runs the event loop: see login_later.
+    close_dialog(server_input->window());
     if (server[0] != '\0')
-        login(server, (unsigned short)str_to_int(port), my_nick);
-    hide_dialog(widget);
+        login_later(server, (unsigned short)str_to_int(port), my_nick);
 }
 
 void dialog_cancel_cb(Fl_Widget *widget, void *)
 {
-    Fl_Window *window = dialog_of(widget);
-    if (!window)
-        return;
-    window->hide();
-    forget_dialog(window);
-    Fl::delete_widget(window);
+    close_dialog(dialog_of(widget));
 }

@@ -3,12 +3,14 @@
 
 #include <cstddef>
 
-// A nick or channel name: 63 characters and the NUL (my_nick, current_channel, line_channel).
-constexpr size_t NAME_SIZE = 64;
-// A nick the client keeps or compares (the sender of a line, a KICK victim, a new nick):
-// servers allow about 30 characters (InspIRCd's NICKLEN is 30); 63 and the NUL leave room.
+// A nick wherever the client keeps or compares one (my_nick, the user list, the selected
+// user, a sender, a KICK victim): servers allow 30 and more characters (InspIRCd's NICKLEN
+// is 30); 63 and the NUL leave room.
 constexpr size_t NICK_SIZE = 64;
-// selected_nick: a user-list record holds at most 19 characters of nick.
-constexpr size_t SELECTED_NICK_SIZE = 32;
+// A channel name, or the nick that a private line is filed under (current_channel,
+// line_channel): RFC 2812 allows 50 characters; 63 and the NUL.
+constexpr size_t CHANNEL_SIZE = 64;
+// The target word of "/msg", "/notice" and "/ctcp": 99 characters and the NUL.
+constexpr size_t TARGET_SIZE = 100;
 // The server name given with -s: 99 characters and the NUL.
 constexpr size_t SERVER_NAME_SIZE = 100;

@@ -70,9 +70,17 @@ Fl_Menu_Item main_menu[MAIN_MENU_SIZE] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
+void main_window_cb(Fl_Widget *widget, void *)
+{
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+        return;
+    widget->hide();
+}
+
 void main_window_build()
 {
     main_window = new Fl_Double_Window(700, 500, "Tollix 1.0");
+    main_window->callback(main_window_cb);
 
     menu_bar = new Fl_Menu_Bar(0, 0, 700, 30);
     menu_bar->menu(main_menu);

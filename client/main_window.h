@@ -10,6 +10,7 @@ class Fl_Double_Window;
 class Fl_Input;
 class Fl_Menu_Bar;
 class Fl_Multiline_Output;
+class Fl_Widget;
 
 extern Fl_Double_Window *main_window;
 extern Fl_Menu_Bar *menu_bar;
@@ -24,6 +25,11 @@ extern AnsiBrowser *channel_browser;
 constexpr int MAIN_MENU_SIZE = 33;
 extern Fl_Menu_Item main_menu[MAIN_MENU_SIZE];
 extern int chat_column_widths[];
+
+// The toolkit calls a window's callback for Escape (as a shortcut) and for its frame's
+// close. Escape does nothing here, so no key ends the session; the frame's close hides the
+// window, and the event loop ends once no window of the client is shown.
+void main_window_cb(Fl_Widget *widget, void *data);
 
 // Creates the window and its widgets in order, ends its group; does not show it.
 void main_window_build();

@@ -10,10 +10,10 @@
 #include "client/str_copy.h"
 
 NickList *nick_list;
-char selected_nick[SELECTED_NICK_SIZE];
+char selected_nick[NICK_SIZE];
 
 // A user-list line: "@C180", "@C60" and the nick.
-constexpr size_t NICK_LINE_SIZE = 5 + 4 + NICK_ENTRY_SIZE;
+constexpr size_t NICK_LINE_SIZE = 5 + 4 + NICK_SIZE;
 
 void empty_cb(Fl_Widget *, void *) {}
 
@@ -26,7 +26,7 @@ NickList::NickList(Fl_Browser *widget) : entries(), entry_count(0), browser(widg
 // finds the record that add() made of it.
 int NickList::find(const char *nick) const
 {
-    char key[NICK_ENTRY_SIZE];
+    char key[NICK_SIZE];
     str_copy(key, nick, sizeof key);
     for (int i = 0; i < entry_count; i++)
         if (strcmp(entries[i].nick, key) == 0)
@@ -137,7 +137,7 @@ void NickList::get_selected(char *buffer) const
         buffer[0] = '\0';
         return;
     }
-    str_copy(buffer, entries[v - 1].nick, NICK_ENTRY_SIZE);
+    str_copy(buffer, entries[v - 1].nick, NICK_SIZE);
 }
 
 char *NickList::get_selected_nick()

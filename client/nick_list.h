@@ -6,12 +6,11 @@
 class Fl_Browser;
 class Fl_Widget;
 
-// A record holds 19 characters of nick; the list at most 2550 records.
-constexpr int NICK_ENTRY_SIZE = 20;
+// The list holds at most 2550 records.
 constexpr int NICK_LIST_CAPACITY = 2550;
 
 struct NickEntry {
-    char nick[NICK_ENTRY_SIZE];
+    char nick[NICK_SIZE];
     int op;
     int voice;
 };
@@ -45,6 +44,6 @@ public:
 };
 
 extern NickList *nick_list;
-extern char selected_nick[SELECTED_NICK_SIZE];
+extern char selected_nick[NICK_SIZE];
 
 void empty_cb(Fl_Widget *widget, void *data);

@@ -10,6 +10,7 @@
 #include "client/chat_view.h"
 #include "client/irc_message.h"
 #include "client/main_window.h"
+#include "client/message_split.h"
 #include "client/nick_list.h"
 #include "client/options.h"
 #include "client/server_connection.h"
@@ -50,6 +51,7 @@ static void welcome(const IrcMessage &reply)
     const char *nick = message_word(reply, 0);
     if (nick[0] != '\0' && strcmp(nick, "*") != 0)
         str_copy(my_nick, nick, sizeof my_nick);
+    note_welcome_text(message_param(reply, reply.param_count - 1));
     registered = 1;
 }
 
@@ -103,11 +105,7 @@ static void topic(const IrcMessage &reply)
 {
     if (!is_current_channel(word(reply, 1)))
         return;
-    char text[WHOIS_TEXT_SIZE];
-    str_copy(text, ReplyText(reply, 2).text, sizeof text);
-    char plain[WHOIS_TEXT_SIZE] = "";
-    strip_color_codes(text, plain, sizeof plain);
-    topic_output->value(plain);
+    show_topic(ReplyText(reply, 2).text);
 }
 
 static void no_topic(const IrcMessage &reply)

@@ -5,7 +5,7 @@
 
 #include "client/str_copy.h"
 
-char my_nick[NAME_SIZE] = "tollix";
+char my_nick[NICK_SIZE] = "tollix";
 int log_traffic = 0;
 const char usage_text[] =
     "-n nickname, -s server, -l log traffic to stdout, -h this help text. \n"

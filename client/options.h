@@ -7,7 +7,7 @@
 #include "client/irc_limits.h"
 
 // The own nickname, "tollix" until -n, the user settings or the server change it.
-extern char my_nick[NAME_SIZE];
+extern char my_nick[NICK_SIZE];
 // 1 after -l: every line sent and received is copied to standard output.
 extern int log_traffic;
 // The usage text of -h, written to standard error.

@@ -17,12 +17,6 @@
 #include "client/main_window.h"
 #include "client/str_copy.h"
 
-// The prompt's text: "Private message to you from:", the nick, the message and the question.
-constexpr size_t PROMPT_SIZE = 500;
-// Wrapping turns blanks into line ends and may add one inside each too-wide word.
-constexpr size_t WRAPPED_SIZE = 2 * PROMPT_SIZE;
-// The answer command "/msg nick answer": 499 characters.
-constexpr size_t ANSWER_SIZE = 500;
 // How often a waiting prompt looks whether the user has stopped typing.
 constexpr double POLL_SECONDS = 0.1;
 
@@ -156,7 +150,7 @@ static void open_prompt(const char *nick, const char *text)
     str_format(message, sizeof message, "Private message to you from:%s\n\n%s\nEnter answer or cancel.", nick, text);
     char wrapped[WRAPPED_SIZE];
     wrap_prompt_text(message, wrapped, sizeof wrapped, PROMPT_TEXT_WIDTH);
-    char prompt[2 * WRAPPED_SIZE];
+    char prompt[PROMPT_BOX_SIZE];
     escape_symbols(wrapped, prompt, sizeof prompt);
     char sender[NICK_SIZE];
     str_copy(sender, nick, sizeof sender);
@@ -165,7 +159,7 @@ static void open_prompt(const char *nick, const char *text)
     prompt_open = false;
     if (!answer)
         return;
-    char command[ANSWER_SIZE];
+    char command[COMPOSED_COMMAND_SIZE];
     str_format(command, sizeof command, "/msg %s %s", sender, answer);
     handle_command(command);
 }

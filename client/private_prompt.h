@@ -10,6 +10,14 @@ constexpr double TYPING_PAUSE_SECONDS = 1.0;
 // and its buttons on the screen.
 constexpr int PROMPT_TEXT_WIDTH = 600;
 
+// The prompt's text: "Private message to you from:", the nick, the message and the question;
+// a message of a whole protocol line fits.
+constexpr size_t PROMPT_SIZE = 1024;
+// Wrapping turns blanks into line ends and may add one inside each too-wide word.
+constexpr size_t WRAPPED_SIZE = 2 * PROMPT_SIZE;
+// The text private_prompt gets: the wrapped text with each '@' doubled for the box.
+constexpr size_t PROMPT_BOX_SIZE = 2 * WRAPPED_SIZE;
+
 // Asks the user for the answer; returns it, or null when cancelled or when another modal
 // box is open. fl_input in the program, replaced by tests.
 extern const char *(*private_prompt)(const char *text);

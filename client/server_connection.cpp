@@ -11,16 +11,28 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "client/channel_state.h"
+#include "client/irc_limits.h"
 #include "client/numeric_reply.h"
 #include "client/options.h"
 #include "client/session.h"
+#include "client/str_copy.h"
+
+// While a connect waits, the event loop runs in passes of at most this long between looks
+// at the lookup and the socket: the window answers meanwhile, and a step that ended is
+// noticed within a tenth of a second.
+constexpr double CONNECT_POLL_SECONDS = 0.1;
+
+// The steps of a connect: the lookup, then the connect of the socket.
+constexpr int STEP_READY = 0;
+constexpr int STEP_FAILED = 1;
+constexpr int STEP_TIMED_OUT = 2;
+constexpr int STEP_ABANDONED = 3;
 
 static void alert_box(const char *message)
 {
@@ -31,7 +43,8 @@ void (*connection_alert)(const char *message) = alert_box;
 ServerConnection irc_connection;
 
 ServerConnection::ServerConnection()
-    : descriptor(0), buffer(), fill_count(0), line_handler(nullptr), skipping_line(false)
+    : descriptor(0), buffer(), fill_count(0), line_handler(nullptr), skipping_line(false),
+      connecting_descriptor(-1), lookup(), connect_serial(0)
 {
 }
 
@@ -41,46 +54,133 @@ void keep_descriptor_zero_taken()
         open("/dev/null", O_RDONLY);
 }
 
+static double monotonic_seconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+// True when poll reports the descriptor ready for events, or in error: for POLLIN, a read
+// would not block (data, the end of the stream or an error is waiting).
+static bool ready_now(int fd, short events)
+{
+    struct pollfd ready = {fd, events, 0};
+    return poll(&ready, 1, 0) > 0;
+}
+
+// Runs the event loop until fd is ready, the time is up, or the connect was abandoned: a
+// newer connect or a disconnect inside the loop has then closed fd already.
+int ServerConnection::wait_until_ready(int fd, short events, double give_up, unsigned serial)
+{
+    for (;;) {
+        if (serial != connect_serial)
+            return STEP_ABANDONED;
+        if (ready_now(fd, events))
+            return STEP_READY;
+        double left = give_up - monotonic_seconds();
+        if (left <= 0)
+            return STEP_TIMED_OUT;
+        Fl::wait(left < CONNECT_POLL_SECONDS ? left : CONNECT_POLL_SECONDS);
+    }
+}
+
+int ServerConnection::look_up(const char *host, struct in_addr *address, double give_up,
+                              unsigned serial)
+{
+    if (!host_lookup_start(lookup, host))
+        return STEP_FAILED;
+    int step = wait_until_ready(lookup.answer, POLLIN, give_up, serial);
+    if (step == STEP_ABANDONED)
+        return step;
+    if (step != STEP_READY) {
+        host_lookup_cancel(lookup);
+        return step;
+    }
+    return host_lookup_finish(lookup, address) ? STEP_READY : STEP_FAILED;
+}
+
+// Connects without blocking, then makes the socket blocking again: a send then always
+// delivers its whole line.
+int ServerConnection::connect_socket(const struct in_addr &address, unsigned short port,
+                                     double give_up, unsigned serial)
+{
+    int fd = connecting_descriptor;
+    int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) == -1)
+        return STEP_FAILED;
+    struct sockaddr_in target;
+    memset(&target, 0, sizeof target);
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    target.sin_addr = address;
+    if (::connect(fd, (struct sockaddr *)&target, sizeof target) == -1) {
+        if (errno != EINPROGRESS && errno != EINTR)
+            return STEP_FAILED;
+        int step = wait_until_ready(fd, POLLOUT, give_up, serial);
+        if (step != STEP_READY)
+            return step;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == -1 || error != 0)
+            return STEP_FAILED;
+    }
+    return fcntl(fd, F_SETFL, flags) == -1 ? STEP_FAILED : STEP_READY;
+}
+
+// Closes what a connect under way holds open.
+void ServerConnection::drop_connect_under_way()
+{
+    host_lookup_cancel(lookup);
+    if (connecting_descriptor >= 0)
+        close(connecting_descriptor);
+    connecting_descriptor = -1;
+}
+
+// The alert runs the event loop too: a connect begun meanwhile makes this one abandoned,
+// so its login does not register on the newer connection.
+int ServerConnection::connect_failed(const char *message, unsigned serial)
+{
+    drop_connect_under_way();
+    show_in_front(message);
+    connection_alert(message);
+    return serial == connect_serial ? CONNECT_FAILED : CONNECT_ABANDONED;
+}
+
 int ServerConnection::connect(const char *host, unsigned short port)
 {
-    if (descriptor > 0) {
-        Fl::remove_fd(descriptor);
-        close(descriptor);
-        descriptor = 0;
-    }
+    disconnect();
+    unsigned serial = connect_serial;
+    double give_up = monotonic_seconds() + CONNECT_SECONDS;
     keep_descriptor_zero_taken();
-    descriptor = socket(AF_INET, SOCK_STREAM, 0);
-    if (descriptor == -1) {
-        connection_alert("No socket available to connect!\n");
-        return 1;
+    connecting_descriptor = socket(AF_INET, SOCK_STREAM, 0);
+    if (connecting_descriptor == -1) {
+        descriptor = -1;
+        return connect_failed("No socket available to connect!\n", serial);
     }
-    struct hostent *entry = gethostbyname(host);
-    if (entry == nullptr || entry->h_addr_list[0] == nullptr) {
-        connection_alert("Cannot retrieve IP address for this server name!\n");
-        return 1;
-    }
-    struct sockaddr_in address;
-    memset(&address, 0, sizeof address);
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    size_t length = (size_t)entry->h_length;
-    if (length > sizeof address.sin_addr)
-        length = sizeof address.sin_addr;
-    memcpy(&address.sin_addr, entry->h_addr_list[0], length);
-    if (::connect(descriptor, (struct sockaddr *)&address, sizeof address) == -1) {
-        connection_alert("Cannot establish connection to server!\n");
-        return 1;
-    }
+    struct in_addr address;
+    int step = look_up(host, &address, give_up, serial);
+    if (step == STEP_ABANDONED)
+        return CONNECT_ABANDONED;
+    if (step != STEP_READY)
+        return connect_failed("Cannot retrieve IP address for this server name!\n", serial);
+    step = connect_socket(address, port, give_up, serial);
+    if (step == STEP_ABANDONED)
+        return CONNECT_ABANDONED;
+    if (step != STEP_READY)
+        return connect_failed("Cannot establish connection to server!\n", serial);
+    descriptor = connecting_descriptor;
+    connecting_descriptor = -1;
     fill_count = 0;
     skipping_line = false;
     Fl::add_fd(descriptor, socket_ready_cb, this);
-    return 0;
+    return CONNECT_DONE;
 }
 
 void ServerConnection::disconnect()
 {
-    if (descriptor == 0)
-        return;
+    connect_serial++;
+    drop_connect_under_way();
     if (descriptor > 0) {
         Fl::remove_fd(descriptor);
         close(descriptor);
@@ -139,7 +239,7 @@ int ServerConnection::send(const char *format, ...)
     size_t length = make_one_line(line, formatted >= (int)sizeof line);
     if (log_traffic == 1)
         printf("TOLLIX> %s\n", line);
-    if (descriptor == 0 || descriptor == -1)
+    if (!connected())
         return -1;
     return send_all(descriptor, line, length);
 }
@@ -194,7 +294,7 @@ void ServerConnection::drop_overlong_line()
 
 int ServerConnection::receive()
 {
-    if (descriptor <= 0)
+    if (!connected())
         return 0;
     if (fill_count >= (int)RECEIVE_BUFFER_SIZE) {
         drop_overlong_line();
@@ -226,20 +326,6 @@ int ServerConnection::receive()
     return 0;
 }
 
-// True when a read would not block: data, the end of the stream or an error is waiting.
-static bool data_waiting(int descriptor)
-{
-    struct pollfd ready = {descriptor, POLLIN, 0};
-    return poll(&ready, 1, 0) > 0;
-}
-
-static double monotonic_seconds()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
-}
-
 // The toolkit redraws once per pass of its loop and one read holds about 20 lines, so the
 // callback reads on while data waits, for at most READ_PASS_SECONDS, before it lets a redraw in.
 void socket_ready_cb(int descriptor, void *data)
@@ -249,7 +335,7 @@ void socket_ready_cb(int descriptor, void *data)
     for (;;) {
         if (connection->receive() != 0 || connection->descriptor != descriptor)
             return;  // a failure was reported, or the connection ended
-        if (!data_waiting(descriptor) || monotonic_seconds() >= give_up)
+        if (!ready_now(descriptor, POLLIN) || monotonic_seconds() >= give_up)
             return;
     }
 }
@@ -257,9 +343,38 @@ void socket_ready_cb(int descriptor, void *data)
 int login(const char *server, unsigned short port, const char *nick)
 {
     session_reset();
-    irc_connection.connect(server, port);
+    if (irc_connection.connect(server, port) == CONNECT_ABANDONED)
+        return 0;  // the newer login registers
     numeric_registration_reset();
     irc_connection.send("USER %s localhost %s %s\n", nick, server, nick);
     irc_connection.send("NICK %s\n", nick);
     return 0;
+}
+
+namespace {
+
+struct LaterLogin {
+    char server[LOGIN_HOST_SIZE];
+    unsigned short port;
+    char nick[NICK_SIZE];
+};
+
+LaterLogin later_login;
+
+void later_login_cb(void *)
+{
+    // A pick inside the connect's event loop fills later_login anew.
+    LaterLogin taken = later_login;
+    login(taken.server, taken.port, taken.nick);
+}
+
+}  // namespace
+
+void login_later(const char *server, unsigned short port, const char *nick)
+{
+    str_copy(later_login.server, server, sizeof later_login.server);
+    later_login.port = port;
+    str_copy(later_login.nick, nick, sizeof later_login.nick);
+    Fl::remove_timeout(later_login_cb);
+    Fl::add_timeout(0.0, later_login_cb);
 }

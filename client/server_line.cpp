@@ -66,7 +66,7 @@ static void on_ctcp(const char *nick, char *text)
     const char *ctcp = text + 1;
     char reply[CTCP_REPLY_SIZE];
     if (strcmp(ctcp, "VERSION") == 0) {
-        str_format(reply, sizeof reply, "/notice %s \x01 VERSION Tollix 1.0 DOS \x01", nick);
+        str_format(reply, sizeof reply, "/notice %s \x01VERSION Tollix 1.0 DOS\x01", nick);
         handle_command(reply);
         chat_printf("@C4[ctcp VERSION from %s] reply sent...", nick);
     } else if (strcmp(ctcp, "TIME") == 0) {
@@ -75,14 +75,13 @@ static void on_ctcp(const char *nick, char *text)
         struct tm local;
         localtime_r(&seconds, &local);
         strftime(now, sizeof now, "%a %b %e %H:%M:%S %Y", &local);
-        str_format(reply, sizeof reply, "/notice %s \x01TIME %s \x01", nick, now);
+        str_format(reply, sizeof reply, "/notice %s \x01TIME %s\x01", nick, now);
         handle_command(reply);
         chat_printf("@C4[ctcp TIME from %s] reply sent...", nick);
     } else if (strncmp(ctcp, "ACTION", 6) == 0) {
+        // An action is no request: answering each one would flood the server.
         const char *action = ctcp[6] != '\0' ? ctcp + 7 : ctcp + 6;
-        str_format(reply, sizeof reply, "/notice %s \x01 ACTION %s \x01", nick, action);
-        handle_command(reply);
-        chat_printf("@C4[ctcp ACTION from %s %s] reply sent...", nick, action);
+        chat_printf("@C4[ctcp ACTION from %s %s]", nick, action);
     } else {
         chat_printf("[ctcp(%s)] %s\n", nick, ctcp);
     }
@@ -248,7 +247,7 @@ static void on_topic(const char *nick, const IrcMessage &message)
     char topic[RECEIVE_BUFFER_SIZE];
     message_text(message, 1, topic, sizeof topic);
     if (is_current_channel(channel))
-        topic_output->value(topic);
+        show_topic(topic);
     chat_printf("@C223New topic by: %s", nick);
     if (message.param_count > 1)
         chat_printf("%s %s :%s\n", nick, channel, topic);

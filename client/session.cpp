@@ -5,6 +5,7 @@
 
 #include "client/chat_view.h"
 #include "client/main_window.h"
+#include "client/message_split.h"
 #include "client/nick_list.h"
 #include "client/private_prompt.h"
 #include "colour_lines/ansi_browser.h"
@@ -14,6 +15,7 @@
 void session_reset()
 {
     drop_waiting_prompt();
+    own_user_host[0] = '\0';
     current_channel[0] = '\0';
     join_pending = 0;
     if (nick_list != nullptr) {

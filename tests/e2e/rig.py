@@ -57,7 +57,8 @@ window under the pointer, and an Fl_Input needs a click before it takes text)
     windows() -> [(id, name, (x, y, width, height))] of the visible toolkit windows
         (an fl_alert box has the name "").
     click(x, y) / move(x, y)  in main-window coordinates; type(text); key(name)
-    close_window()  Escape over the main window: its default callback hides it.
+    close_window(name="Tollix 1.0")  the window manager's close of that window's frame
+        (WM_DELETE_WINDOW); for the main window it ends the client.
     screenshot(name) -> path of tests/artefacts/<name>.png
     pixel_rows(box, screen=False) -> rows of (r, g, b) of the box (x, y, width, height) on
         the screen now, in main-window coordinates (screen coordinates with screen=True).
@@ -708,9 +709,47 @@ class Rig:
     def key(self, name):
         self.xdotool("key", name)
 
-    def close_window(self):
-        self.move(300, 200)
-        self.key("Escape")
+    def close_window(self, name="Tollix 1.0"):
+        """What a window manager does when the user closes a window's frame: it sends the
+        window WM_DELETE_WINDOW in a WM_PROTOCOLS client message. (xdotool windowclose
+        destroys the window instead, which no window manager does.)"""
+        import ctypes
+        import ctypes.util
+
+        class ClientMessage(ctypes.Structure):  # XClientMessageEvent
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+        class Event(ctypes.Union):  # XEvent: 24 longs
+            _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+        wids = [int(wid) for wid, title, _ in self.windows() if title == name]
+        if not wids:
+            raise RigError("close_window: no window named %r; windows: %r" % (name, self.windows()))
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(Event)]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = x11.XOpenDisplay(self.display.encode())
+        if not display:
+            raise RigError("close_window: cannot open display %s" % self.display)
+        event = Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = wids[0]
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(display, wids[0], 0, 0, ctypes.byref(event))
+        x11.XSync(display, 0)
+        x11.XCloseDisplay(display)
 
     def pixel_rows(self, box, screen=False):
         """The (r, g, b) pixels of a box on the screen now, row by row; the box is

@@ -58,10 +58,10 @@ class Chat(unittest.TestCase):
             wait_lines(rig, CHAT_VIEW, shown + 1, "the chat view")
 
             alice.send("PRIVMSG tollix :\x01VERSION\x01")
-            alice.expect(r"^:tollix!\S+ NOTICE alice :\x01 VERSION Tollix 1\.0 DOS \x01$")
+            alice.expect(r"^:tollix!\S+ NOTICE alice :\x01VERSION Tollix 1\.0 DOS\x01$")
             alice.send("PRIVMSG tollix :\x01TIME\x01")
             alice.expect(r"^:tollix!\S+ NOTICE alice :\x01TIME [A-Z][a-z]{2} [A-Z][a-z]{2} [ \d]\d "
-                         r"\d\d:\d\d:\d\d \d{4} \x01$")
+                         r"\d\d:\d\d:\d\d \d{4}\x01$")
 
             # A nick change keeps two lines but changes the first; a part leaves one.
             before = rig.pixel_rows(USER_LIST)
@@ -79,17 +79,16 @@ class Chat(unittest.TestCase):
             rig.wait_log(r"SERVER> :anna!\S+ JOIN :?#test\n")
             wait_lines(rig, USER_LIST, 2, "the user list")
 
-            # 600 typed characters: one line of 512 bytes on the wire, the connection kept.
+            # 600 typed characters reach the peer whole, in lines that the server relays
+            # uncut (ngircd would mark a cut with "[CUT]"); the pieces join to the text.
             long_text = "abcdefghij" * 60
             rig.click(*COMMAND_LINE)
             rig.type(long_text)
             rig.key("Return")
-            sent = ("PRIVMSG #test :" + long_text)[:510]
-            rig.wait_wire(re.escape("\n" + sent + "\n"))
-            # The server cuts the relayed line again to fit its own prefix: ngircd marks
-            # the cut with "[CUT]", InspIRCd does not.
-            relayed = anna.expect(r"^:tollix!\S+ PRIVMSG #test :(a[a-j]*)(\[CUT\])?$", 20).group(1)
-            self.assertTrue(long_text.startswith(relayed) and len(relayed) > 400, relayed)
+            received = ""
+            while len(received) < len(long_text):
+                received += anna.expect(r"^:tollix!\S+ PRIVMSG #test :([a-j]+)$", 20).group(1)
+            self.assertEqual(received, long_text)
             rig.type("still here")
             rig.key("Return")
             anna.expect(r"^:tollix!\S+ PRIVMSG #test :still here$")
@@ -118,7 +117,7 @@ class Chat(unittest.TestCase):
             # second private message is shown but opens no prompt and sends nothing.
             holder.send("PRIVMSG tollix2 :second one")
             holder.send("PRIVMSG tollix2 :\x01VERSION\x01")
-            holder.expect(r"^:tollix2!\S+ NOTICE tollix :\x01 VERSION Tollix 1\.0 DOS \x01$")
+            holder.expect(r"^:tollix2!\S+ NOTICE tollix :\x01VERSION Tollix 1\.0 DOS\x01$")
             rig.wait_log(r"SERVER> :tollix!\S+ PRIVMSG tollix2 :second one\n")
             self.assertEqual(len(prompts(rig)), 1, rig.windows())
             rig.screenshot("chat-private-prompt")

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 static std::string channel_column_for(const std::string &channel)
 {
-    std::string cut = std::string(channel.c_str()).substr(0, NAME_SIZE - 1);
+    std::string cut = std::string(channel.c_str()).substr(0, CHANNEL_SIZE - 1);
     if (cut.empty())
         return SERVER_CHANNEL;
     std::string column;

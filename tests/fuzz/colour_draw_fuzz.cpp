@@ -2,8 +2,6 @@
 // into an offscreen buffer, in the widget settings the client uses; the state keeps its
 // invariants and the line's text reads the same after drawing.
 #include <FL/Fl.H>
-#include <FL/Fl_Device.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
@@ -13,6 +11,7 @@
 #include "colour_lines/ansi_browser.h"
 #include "colour_lines/sgr_state.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/offscreen.h"
 
 constexpr int PROBE_W = 600;
 constexpr int PROBE_H = 120;
@@ -111,13 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string before = probe->text(1);
     probe->measure();
 
-    {
-        Fl_Image_Surface surface(PROBE_W, PROBE_H);
-        surface.set_current();
+    draw_offscreen_unread(PROBE_W, PROBE_H, [line_w](Fl_Image_Surface &surface) {
         probe->draw_line(0, 10, line_w, 20);
         surface.draw(probe);
-        Fl_Display_Device::display_device()->set_current();
-    }
+    });
     if (before != probe->text(1))
         fuzz_fail("line text changed by drawing", before);
     probe->clear();

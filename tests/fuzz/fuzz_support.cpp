@@ -2,18 +2,14 @@
 #include "tests/fuzz/fuzz_support.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Device.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Multiline_Output.H>
 #include <FL/x.H>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/socket.h>
+#include <optional>
 #include <unistd.h>
 
 #include "client/chat_view.h"
@@ -26,13 +22,15 @@
 #include "client/server_line.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
+#include "tests/support/offscreen.h"
+#include "tests/support/wire_pair.h"
 
 // A chat line: text, one TAB and the channel, 999 characters at most.
 constexpr size_t CHAT_LINE_MAX = 999;
 // A user-list line: "@C180", "@C60" and a 19-character nick.
 constexpr size_t USER_LINE_MAX = 28;
 
-int wire_peer = -1;
+static std::optional<WirePair> wire;
 // Taken before libFuzzer may close standard error to silence the client.
 static const int report_descriptor = dup(2);
 
@@ -89,36 +87,22 @@ void fuzz_client_reset()
     log_traffic = 0;
 }
 
-static void set_nonblocking(int descriptor)
+void wire_open(int type)
 {
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
-}
-
-int wire_open(int type)
-{
-    wire_close();
-    int ends[2];
-    if (socketpair(AF_UNIX, type, 0, ends) != 0)
-        fuzz_fail("socketpair", strerror(errno));
-    set_nonblocking(ends[0]);
-    set_nonblocking(ends[1]);
-    // What a new connect does to the receive side.
-    irc_connection.descriptor = ends[0];
-    irc_connection.fill_count = 0;
-    irc_connection.skipping_line = false;
-    wire_peer = ends[1];
-    return wire_peer;
+    wire.reset();
+    wire.emplace(type);
+    // The callback reads until nothing waits; a prompt's nested pass may find nothing.
+    wire->nonblocking_client();
 }
 
 void wire_close()
 {
-    if (irc_connection.descriptor > 0)
-        close(irc_connection.descriptor);
-    irc_connection.descriptor = 0;
-    irc_connection.fill_count = 0;
-    if (wire_peer >= 0)
-        close(wire_peer);
-    wire_peer = -1;
+    wire.reset();
+}
+
+int wire_peer()
+{
+    return wire->peer();
 }
 
 void check_wire_line(const char *line, size_t length)
@@ -140,29 +124,21 @@ void check_wire_line(const char *line, size_t length)
 
 std::vector<std::string> wire_check_packets()
 {
-    std::vector<std::string> packets;
-    char packet[4096];
-    for (;;) {
-        ssize_t got = recv(wire_peer, packet, sizeof packet, MSG_DONTWAIT | MSG_TRUNC);
-        if (got < 0)
-            return packets;
-        if (static_cast<size_t>(got) > sizeof packet)
-            fuzz_fail("send far longer than a line", std::string(packet, sizeof packet));
-        check_wire_line(packet, static_cast<size_t>(got));
-        packets.emplace_back(packet, static_cast<size_t>(got));
-    }
+    std::vector<std::string> packets = wire->read_packets();
+    for (const std::string &packet : packets)
+        check_wire_line(packet.data(), packet.size());
+    return packets;
 }
 
-void wire_check_stream(std::string &pending, bool whole_sends)
+std::vector<std::string> wire_check_stream(std::string &pending, bool whole_sends)
 {
-    char bytes[4096];
-    ssize_t got;
-    while ((got = recv(wire_peer, bytes, sizeof bytes, MSG_DONTWAIT)) > 0)
-        pending.append(bytes, static_cast<size_t>(got));
+    pending += wire->read_all();
+    std::vector<std::string> lines;
     size_t start = 0;
     size_t end;
     while ((end = pending.find('\n', start)) != std::string::npos) {
         check_wire_line(pending.data() + start, end + 1 - start);
+        lines.push_back(pending.substr(start, end + 1 - start));
         start = end + 1;
     }
     pending.erase(0, start);
@@ -170,6 +146,7 @@ void wire_check_stream(std::string &pending, bool whole_sends)
         fuzz_fail("line longer than 512 bytes on the wire", pending);
     if (whole_sends && !pending.empty())
         fuzz_fail("send without its LF", pending);
+    return lines;
 }
 
 void check_chat_lines(int first_line)
@@ -184,7 +161,7 @@ void check_chat_lines(int first_line)
             fuzz_fail("chat line without exactly one TAB", text);
         if (length > CHAT_LINE_MAX)
             fuzz_fail("chat line longer than 999 characters", text);
-        if (strlen(tab + 1) >= NAME_SIZE)
+        if (strlen(tab + 1) >= CHANNEL_SIZE)
             fuzz_fail("channel column longer than a channel name", text);
     }
 }
@@ -204,24 +181,21 @@ void check_client_state()
     if (nick_list->entry_count < 0 || nick_list->entry_count > NICK_LIST_CAPACITY)
         fuzz_fail("user list count out of bounds", std::to_string(nick_list->entry_count));
     for (int i = 0; i < nick_list->entry_count; i++)
-        check_terminated(nick_list->entries[i].nick, NICK_ENTRY_SIZE, "NickEntry::nick");
+        check_terminated(nick_list->entries[i].nick, NICK_SIZE, "NickEntry::nick");
     for (int n = 1; n <= user_browser->size(); n++)
         if (strlen(user_browser->text(n)) > USER_LINE_MAX)
             fuzz_fail("user list line too long", user_browser->text(n));
     if (channel_browser->size() < 1 || strcmp(channel_browser->text(1), SERVER_CHANNEL) != 0)
         fuzz_fail("channel list lost the server pseudo-channel", "");
     for (int n = 2; n <= channel_browser->size(); n++)
-        if (strlen(channel_browser->text(n)) >= NAME_SIZE)
+        if (strlen(channel_browser->text(n)) >= CHANNEL_SIZE)
             fuzz_fail("channel list line longer than a channel name", channel_browser->text(n));
 }
 
 void draw_client_offscreen()
 {
-    // A fresh surface each time: set_current pushes a clip that only the surface's end pops.
-    Fl_Image_Surface surface(main_window->w(), main_window->h());
-    surface.set_current();
-    surface.draw(main_window);
-    Fl_Display_Device::display_device()->set_current();
+    draw_offscreen_unread(main_window->w(), main_window->h(),
+                          [](Fl_Image_Surface &surface) { surface.draw(main_window); });
 }
 
 std::vector<std::string> split_input(const uint8_t *data, size_t size, char separator)

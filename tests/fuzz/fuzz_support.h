@@ -22,18 +22,19 @@ void fuzz_client_setup();
 // Puts the client back into the state it has after start-up, so inputs do not interact.
 void fuzz_client_reset();
 
-// Gives irc_connection one end of a fresh socket pair of the given type
-// (SOCK_SEQPACKET keeps each send apart); returns the other end.
-int wire_open(int type);
+// Gives irc_connection one end of a fresh socket pair of the given type, that end non-blocking
+// (SOCK_SEQPACKET keeps each send apart); the pair lasts until wire_close or the next wire_open.
+void wire_open(int type);
 void wire_close();
-extern int wire_peer;
+// The server's end of the open pair.
+int wire_peer();
 
 // Reads every packet waiting on the peer end, checks each is one well-formed line and
 // returns them.
 std::vector<std::string> wire_check_packets();
-// Reads the byte stream waiting on the peer end into pending and checks each complete
-// line; when whole_sends, nothing may be left without its LF.
-void wire_check_stream(std::string &pending, bool whole_sends);
+// Reads the byte stream waiting on the peer end into pending, checks each complete line
+// and returns them; when whole_sends, nothing may be left without its LF.
+std::vector<std::string> wire_check_stream(std::string &pending, bool whole_sends);
 // One line as the client may send it: 1 to 512 bytes, one LF at the end, no CR or NUL.
 void check_wire_line(const char *line, size_t length);
 

@@ -30,6 +30,11 @@ static uint32_t chunk_seed;
 static std::vector<std::string> delivered;
 static std::string sent;
 static int prompt_open;
+static unsigned prompt_turn;
+// Every other answer holds a line break, as a paste into the prompt may: its second line
+// must never reach the server as a command of its own.
+static const char ANSWER_TAIL[] = "QUIT :the answer's second line";
+static const std::string TWO_LINE_ANSWER = std::string("ok\r\n") + ANSWER_TAIL;
 
 static uint32_t next_random()
 {
@@ -56,7 +61,7 @@ static void feed_chunk()
     if (stream_pos >= stream_size)
         return;
     size_t length = std::min(next_chunk_size(), stream_size - stream_pos);
-    ssize_t written = write(wire_peer, stream + stream_pos, length);
+    ssize_t written = send(wire_peer(), stream + stream_pos, length, MSG_DONTWAIT);
     if (written > 0)
         stream_pos += static_cast<size_t>(written);
 }
@@ -68,7 +73,9 @@ static void receive_once()
     socket_ready_cb(descriptor, &irc_connection);
     if (irc_connection.descriptor != descriptor)
         fuzz_fail("the connection ended on bytes from the server", "");
-    wire_check_stream(sent, true);
+    for (const std::string &line : wire_check_stream(sent, true))
+        if (line.compare(0, strlen(ANSWER_TAIL), ANSWER_TAIL) == 0)
+            fuzz_fail("a line break in the answer sent a second command", line);
     check_chat_lines(first_new);
     check_client_state();
 }
@@ -87,7 +94,7 @@ static const char *answer_prompt(const char *)
     feed_chunk();
     receive_once();
     prompt_open = 0;
-    return "ok";
+    return prompt_turn++ % 2 == 0 ? TWO_LINE_ANSWER.c_str() : "ok";
 }
 
 // The lines the handler must see: cut at LF, a CR before the LF dropped, the text ending
@@ -142,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     wire_open(SOCK_STREAM);
     sent.clear();
     delivered.clear();
+    prompt_turn = 0;
     chunk_seed = 0x9e3779b9u ^ data[0];
     stream = data + 1;
     stream_size = size - 1;

@@ -87,12 +87,31 @@ def write(target, name, data):
 
 
 # Typed lines and the lines the dialogs and actions pass, as the command target reads them.
+# Text typed or pasted reaches the wire only while a channel is in view, before "/part".
 COMMANDS = [
-    "/join #test", "hello everyone", "/msg alice hi there", "/msg #test \x02bold\x02",
-    "/notice alice \x01 VERSION Tollix 1.0 DOS \x01", "/ctcp alice VERSION", "/kick bob",
-    "/nick tolly", "/topic a new topic", "/whois alice", "/list", "/list >5", "/part",
-    "/join #other key", "/part going now", "/quit : Tollix 1.0 DOS", "/mode #test +o alice",
-    "/MSG alice upper", "/ msg blank", "/msg", "pasted\nsecond line\r\nthird",
+    "/join #test", "hello everyone", "pasted\nsecond line\r\nthird", "/msg alice hi there",
+    "/msg #test \x02bold\x02", "/notice alice \x01 VERSION Tollix 1.0 DOS \x01",
+    "/ctcp alice VERSION", "/kick bob", "/nick tolly", "/topic a new topic", "/whois alice",
+    "/list", "/list >5", "/part", "/join #other key", "/part going now",
+    "/quit : Tollix 1.0 DOS", "/mode #test +o alice", "/MSG alice upper", "/ msg blank", "/msg",
+]
+
+# CR and LF inside each kind of command, pasted while a channel is in view: every one of them
+# would be a second protocol line if the send let it through.
+LINE_BREAKS = [
+    "/join #test", "one\ntwo", "three\rfour", "/msg alice a\r\nQUIT :b", "/notice alice a\nb",
+    "/ctcp alice PING 1\r2", "/topic new\ntopic", "/kick bob\r\nQUIT", "/nick a\nb",
+    "/whois a\rb", "/mode #test +o a\nb", "/part bye\r\nJOIN #x", "/join #a\nb", "in #a\nb",
+    "/quit gone\nJOIN #y",
+]
+
+# Server lines whose CR inside comes back in the client's answer: a refused nick during
+# registration, a CTCP ACTION's text, a CTCP asker's nick, a private message's sender.
+ECHOED_CR_LINES = [
+    ":irc.test 433 * bad\rnick :Nickname is already in use",
+    ":alice!a@h PRIVMSG #test :\x01ACTION waves\rQUIT :bye\x01",
+    ":ev\ril!e@h PRIVMSG tollix :\x01VERSION\x01",
+    ":b\rob!b@h PRIVMSG tollix :are you there?",
 ]
 
 # A flags byte, the line's channel, the current channel and the text, split by NUL.
@@ -131,6 +150,10 @@ def write_hostile_seeds():
 def write_seeds():
     write_hostile_seeds()
     write("command", "session", "\0".join(COMMANDS).encode("latin-1"))
+    write("command", "line-breaks", "\0".join(LINE_BREAKS).encode("latin-1"))
+    echoed = [line.encode("latin-1") for line in ECHOED_CR_LINES]
+    write("server_line", "echoed-cr", b"\n".join(echoed) + b"\n")
+    write("receive", "echoed-cr", b"\x03" + b"\r\n".join(echoed) + b"\r\n")
     for i, (flags, channel, current, text) in enumerate(CHAT_LINES):
         data = bytes([flags]) + "\0".join([channel, current, text]).encode("latin-1")
         write("chat_line", "line-%d" % i, data)

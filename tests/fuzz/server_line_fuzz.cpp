@@ -20,9 +20,8 @@
 #include "colour_lines/ansi_browser.h"
 #include "tests/fuzz/fuzz_support.h"
 
-// A received line is at most 2047 characters; the prompt text at most 499.
+// A received line is at most 2047 characters.
 constexpr size_t LINE_MAX = RECEIVE_BUFFER_SIZE - 1;
-constexpr size_t PROMPT_TEXT_MAX = 499;
 // Lines that arrive and are handled while one prompt is open.
 constexpr int LINES_DURING_PROMPT = 3;
 
@@ -85,7 +84,7 @@ static void handle_next_line()
 
 static const char *answer_prompt(const char *text)
 {
-    if (text == nullptr || strlen(text) > PROMPT_TEXT_MAX)
+    if (text == nullptr || strnlen(text, PROMPT_BOX_SIZE) == PROMPT_BOX_SIZE)
         fuzz_fail("prompt text missing or over its storage", text ? text : "");
     if (prompt_open)
         return nullptr;  // as fl_input does while another box is open
@@ -95,7 +94,7 @@ static const char *answer_prompt(const char *text)
     prompt_open = 0;
     static const std::string long_answer(700, 'x');
     switch (prompt_turn++ % 4) {
-    case 0: return "fine, thanks";
+    case 0: return "fine,\r\nthanks\nQUIT :a line break in the answer";  // as a paste may hold
     case 1: return "";
     case 2: return nullptr;
     default: return long_answer.c_str();

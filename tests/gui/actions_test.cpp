@@ -14,6 +14,7 @@
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/gui/ui_test_support.h"
+#include "tests/support/wire_pair.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ protected:
     {
         main_window_build();
         nick_list = new NickList(user_browser);
-    }
-
-    static void select_nick(const char *nick)
-    {
-        nick_list->clear();
-        if (nick[0] != '\0')
-            nick_list->add(nick);
-        nick_list->refresh();
-        if (nick[0] != '\0')
-            user_browser->value(1);
     }
 
     WirePair wire;

@@ -5,20 +5,18 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
-#include <FL/Fl_Device.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Image.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/fl_draw.H>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "client/main_window.h"
 #include "client/chat_view_widget.h"
 #include "client/server_list.h"
-#include "ui_test_support.h"
+#include "tests/gui/ui_test_support.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ public:
     int width_of(int line) const { return item_width(item_at(line)); }
 };
 
-unsigned rgb(Fl_Color colour) { return Fl::get_color(colour) >> 8; }
+constexpr unsigned WHITE = 0xFFFFFF;
 
 int text_width(const char *text, Fl_Font font, Fl_Fontsize size)
 {
@@ -69,7 +67,8 @@ struct Line {
     Picture draw(int w = 300, int surface_w = 0)
     {
         std::string before = browser.text(1);
-        Picture p = render(surface_w ? surface_w : w + 2 * X, H + 2 * Y, [&] { browser.draw_line(1, X, Y, w, H); });
+        Picture p = draw_offscreen(surface_w ? surface_w : w + 2 * X, H + 2 * Y,
+                                   [&](Fl_Image_Surface &) { browser.draw_line(1, X, Y, w, H); });
         EXPECT_EQ(before, browser.text(1)) << "the text changed while drawn";
         return p;
     }
@@ -212,7 +211,7 @@ TEST(Drawing, HostileFormatCodesInAllFourLists)
             ASSERT_GE(static_cast<AnsiBrowser *>(b)->size(), 5);
             static_cast<AnsiBrowser *>(b)->select(2);
         }
-        Picture p = capture(b);
+        Picture p = capture_widget(b);
         EXPECT_LT(p.count(WHITE), p.w * p.h);
     }
     server_list_window->hide();
@@ -227,7 +226,7 @@ TEST(Drawing, SgrColoursFillsAndUnderline)
         Picture p = Line("\033[31mMMM\033[0mMMM").draw();
         EXPECT_GT(p.count(0xBB0000, X + 3, 0, X + 3 + w_word, p.h), 10);
         EXPECT_EQ(p.count(0xBB0000, X + 3 + w_word, 0, p.w, p.h), 0);
-        EXPECT_GT(p.count(rgb(TEXT), X + 3 + w_word, 0, X + 3 + 2 * w_word, p.h), 10);
+        EXPECT_GT(p.count(rgb_of(TEXT), X + 3 + w_word, 0, X + 3 + 2 * w_word, p.h), 10);
     }
     {
         SCOPED_TRACE("red background fills the segment's box on an unselected line");
@@ -246,15 +245,15 @@ TEST(Drawing, SgrColoursFillsAndUnderline)
         Picture p = line.draw();
         EXPECT_EQ(p.count(0xD00000), 0);
         EXPECT_EQ(p.count(0xBB0000), 0);
-        EXPECT_GT(p.count(rgb(fl_contrast(0xBB000000, FL_DARK_BLUE))), 10);
+        EXPECT_GT(p.count(rgb_of(fl_contrast(0xBB000000, FL_DARK_BLUE))), 10);
     }
     {
         SCOPED_TRACE("underline from each segment's left edge to one short of its right");
         Picture p = Line("ab\033[4mMMM").draw();
         int bottom = Y + H - 1;
-        EXPECT_EQ(p.count(rgb(TEXT), 0, bottom, p.w, bottom + 1), w_word);
-        EXPECT_EQ(p.at(X + 3 + w_a, bottom), rgb(TEXT));
-        EXPECT_EQ(p.at(X + 2 + w_a + w_word, bottom), rgb(TEXT));
+        EXPECT_EQ(p.count(rgb_of(TEXT), 0, bottom, p.w, bottom + 1), w_word);
+        EXPECT_EQ(p.at(X + 3 + w_a, bottom), rgb_of(TEXT));
+        EXPECT_EQ(p.at(X + 2 + w_a + w_word, bottom), rgb_of(TEXT));
     }
     {
         SCOPED_TRACE("inactive widget: every segment in the inactive text colour");
@@ -262,14 +261,14 @@ TEST(Drawing, SgrColoursFillsAndUnderline)
         line.browser.deactivate();
         Picture p = line.draw();
         EXPECT_EQ(p.count(0xBB0000), 0);
-        EXPECT_GT(p.count(rgb(fl_inactive(TEXT)), X + 3 + w_word, 0, p.w, p.h), 10);
-        EXPECT_GT(p.count(rgb(fl_inactive(TEXT)), 0, 0, X + 3 + w_word, p.h), 10);
+        EXPECT_GT(p.count(rgb_of(fl_inactive(TEXT)), X + 3 + w_word, 0, p.w, p.h), 10);
+        EXPECT_GT(p.count(rgb_of(fl_inactive(TEXT)), 0, 0, X + 3 + w_word, p.h), 10);
     }
 }
 
 TEST(Drawing, FormatCodesThatDrawAtOnce)
 {
-    const unsigned colour_12 = rgb(12);
+    const unsigned colour_12 = rgb_of(12);
     {
         SCOPED_TRACE("@B12 fills the column on an unselected line only");
         Line unselected("@B12 34");
@@ -286,17 +285,17 @@ TEST(Drawing, FormatCodesThatDrawAtOnce)
         Picture p = Line("@-").draw(200);
         int ymid = Y + H / 2;
         EXPECT_EQ(p.at(X + 2, ymid), WHITE);
-        EXPECT_EQ(p.at(X + 3, ymid), rgb(FL_DARK3));
-        EXPECT_EQ(p.at(X + 3, ymid + 1), rgb(FL_LIGHT3));
-        EXPECT_EQ(p.at(X + 197, ymid), rgb(FL_DARK3));
-        EXPECT_EQ(p.at(X + 197, ymid + 1), rgb(FL_LIGHT3));
+        EXPECT_EQ(p.at(X + 3, ymid), rgb_of(FL_DARK3));
+        EXPECT_EQ(p.at(X + 3, ymid + 1), rgb_of(FL_LIGHT3));
+        EXPECT_EQ(p.at(X + 197, ymid), rgb_of(FL_DARK3));
+        EXPECT_EQ(p.at(X + 197, ymid + 1), rgb_of(FL_LIGHT3));
         EXPECT_EQ(p.at(X + 198, ymid), WHITE);
-        EXPECT_EQ(p.count(rgb(FL_DARK3)), 195);
+        EXPECT_EQ(p.count(rgb_of(FL_DARK3)), 195);
     }
     {
         SCOPED_TRACE("@u underlines the whole column in the text colour of that moment");
         Picture p = Line("@C1@u@C4x").draw(200);
-        EXPECT_EQ(p.count(rgb(1), 0, Y + H - 1, p.w, Y + H), 195);
+        EXPECT_EQ(p.count(rgb_of(1), 0, Y + H - 1, p.w, Y + H), 195);
     }
 }
 
@@ -329,7 +328,7 @@ TEST(Drawing, CodesAndSequencesThatDrawAsPlainText)
         plain.browser.format_char('\x01');
         Picture got = coded.draw();
         Picture want = plain.draw();
-        EXPECT_TRUE(got.rgb == want.rgb);
+        EXPECT_TRUE(got == want);
     }
     Line empty("");
     EXPECT_EQ(empty.draw().count(WHITE), (300 + 2 * X) * (H + 2 * Y));
@@ -367,8 +366,8 @@ TEST(Drawing, ControlBytesDrawAsNothing)
             plain.browser.column_widths(c.widths);
         }
         Picture got = coded.draw();
-        EXPECT_TRUE(got.rgb == plain.draw().rgb);
-        EXPECT_GT(got.count(rgb(TEXT)), 10);
+        EXPECT_TRUE(got == plain.draw());
+        EXPECT_GT(got.count(rgb_of(TEXT)), 10);
     }
 }
 
@@ -385,7 +384,7 @@ TEST(Drawing, BrightAndFaintOfPaletteTextColours)
         {"bold on white", FL_WHITE, "\033[1m", 0xFFFFFF},
         {"faint on white", FL_WHITE, "\033[2m", 0xBFBFBF},
         {"bold on dark red", FL_DARK_RED, "\033[1m", 0xBF4040},
-        {"bold on palette 8 by index", FL_INACTIVE_COLOR, "\033[1m", rgb(16)},
+        {"bold on palette 8 by index", FL_INACTIVE_COLOR, "\033[1m", rgb_of(16)},
     };
     // "@B" fills the column with the chat view's ground, as the widget's box would.
     const std::string ground = "@B" + std::to_string(FL_DARK3);
@@ -411,15 +410,15 @@ TEST(Drawing, CutOffMarkerAndColumns)
         Picture p = line.draw(600);
         EXPECT_EQ(p.at(X + 236, ymid), 0x000000u);
         EXPECT_EQ(p.at(X + 233, ymid - 2), 0x000000u);
-        EXPECT_EQ(p.at(X + 232, Y + 4), rgb(FL_GREEN));
+        EXPECT_EQ(p.at(X + 232, Y + 4), rgb_of(FL_GREEN));
         EXPECT_EQ(p.at(X + 238, Y), 0xD00000u);
         EXPECT_EQ(p.at(X + 239, Y), WHITE);
         EXPECT_EQ(p.at(X + 2 + w_a, Y), WHITE);
         EXPECT_EQ(p.at(X + 3 + w_a, Y), 0xD00000u);
         EXPECT_EQ(p.count(0xD00000, X + 240, 0, p.w, p.h), 0);
-        EXPECT_EQ(p.count(rgb(TEXT), X + 240, 0, X + 243, p.h), 0);
-        EXPECT_GT(p.count(rgb(TEXT), X + 243, 0, X + 360, p.h), 10);
-        EXPECT_GT(p.count(rgb(TEXT), X + 363, 0, p.w, p.h), 10);
+        EXPECT_EQ(p.count(rgb_of(TEXT), X + 240, 0, X + 243, p.h), 0);
+        EXPECT_GT(p.count(rgb_of(TEXT), X + 243, 0, X + 360, p.h), 10);
+        EXPECT_GT(p.count(rgb_of(TEXT), X + 363, 0, p.w, p.h), 10);
     }
     const int w_word = text_width("MMM", FL_HELVETICA_BOLD, SIZE);
     {
@@ -435,7 +434,7 @@ TEST(Drawing, CutOffMarkerAndColumns)
         Line line("@C4MMM\t#chan");
         line.browser.column_widths(chat_widths);
         Picture narrow = line.draw(2006, 2050);
-        EXPECT_GT(narrow.count(rgb(4), X, 0, X + 3 + w_word, narrow.h), 10);
+        EXPECT_GT(narrow.count(rgb_of(4), X, 0, X + 3 + w_word, narrow.h), 10);
         EXPECT_EQ(narrow.count(WHITE, X + 2000, 0, narrow.w, narrow.h), (narrow.w - X - 2000) * narrow.h);
         Picture wide = line.draw(2007, 2050);
         EXPECT_LT(wide.count(WHITE, X + 2000, 0, wide.w, wide.h), (wide.w - X - 2000) * wide.h);
@@ -454,7 +453,7 @@ TEST(Drawing, IconAndNarrowBox)
     EXPECT_EQ(p.at(X + 2, Y + 1), 0xFF0000u);
     EXPECT_EQ(p.at(X + 6, Y + 4), 0xFF0000u);
     EXPECT_EQ(p.at(X + 1, Y + 1), WHITE);
-    EXPECT_EQ(p.at(X + 7, Y), rgb(12));  // the fill starts after the icon
+    EXPECT_EQ(p.at(X + 7, Y), rgb_of(12));  // the fill starts after the icon
     Picture none = line.draw(6);
     EXPECT_EQ(none.count(WHITE), none.w * none.h);
 }

@@ -103,7 +103,9 @@ TEST_F(ChannelStateTest, CommandWordsUnderATurkishLocale)
     const char *old = setlocale(LC_ALL, nullptr);
     std::string saved = old ? old : "C";
     ASSERT_NE(setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr) << "setlocale refused tr_TR.UTF-8";
-    ASSERT_NE(strncasecmp("/JOIN ", "/join ", 6), 0) << "this locale folds I to i: it tests nothing";
+    // tolower, as the C library's strncasecmp folds: the sanitizer's own strncasecmp folds
+    // A-Z in any locale.
+    ASSERT_NE(tolower('I'), 'i') << "this locale folds I to i: it tests nothing";
 
     handle_command("/JOIN #x");
     EXPECT_EQ(join_pending, 1);

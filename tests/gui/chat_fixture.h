@@ -6,10 +6,7 @@
 #include <FL/Fl_Multiline_Output.H>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +19,11 @@
 #include "client/server_connection.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
+#include "tests/support/wire_pair.h"
 
 class ChatFixture : public ::testing::Test {
 protected:
-    int server_end = -1;
+    std::optional<WirePair> server;
     int chat_start = 0;  // the program never empties the chat view, so neither do tests
 
     static void SetUpTestSuite()
@@ -38,11 +36,7 @@ protected:
 
     void SetUp() override
     {
-        int fds[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        irc_connection.descriptor = fds[0];
-        server_end = fds[1];
+        server.emplace();
         chat_start = chat_browser->size();
         channel_browser->clear();
         channel_browser->add(SERVER_CHANNEL);
@@ -59,14 +53,7 @@ protected:
         numeric_registration_reset();
     }
 
-    void TearDown() override
-    {
-        if (irc_connection.descriptor > 0)  // a test may have ended the connection
-            close(irc_connection.descriptor);
-        irc_connection.descriptor = 0;
-        if (server_end >= 0)
-            close(server_end);
-    }
+    void TearDown() override { server.reset(); }
 
     // A clean state again, for the next row of a table.
     void fresh()
@@ -76,15 +63,7 @@ protected:
     }
 
     // Every byte sent to the server since the last call.
-    std::string wire()
-    {
-        std::string bytes;
-        char chunk[4096];
-        ssize_t count;
-        while ((count = read(server_end, chunk, sizeof chunk)) > 0)
-            bytes.append(chunk, static_cast<size_t>(count));
-        return bytes;
-    }
+    std::string wire() { return server->read_all(); }
 
     // Every chat line added since SetUp, shown or hidden: its text, a TAB and its channel.
     std::vector<std::string> chat() const

@@ -17,7 +17,7 @@
 #include "client/nick_list.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
-#include "ui_test_support.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
@@ -247,13 +247,13 @@ private:
     {
         // Drawn first: the toolkit finds its top line and its scrollbars while it draws. A
         // scrollbar that comes or goes moves the bottom edge, and the rule puts it back.
-        Picture mine = capture(chat_browser);
-        Picture theirs = capture(&plain_);
+        Picture mine = capture_widget(chat_browser);
+        Picture theirs = capture_widget(&plain_);
         if (pinned_) {
             int before = plain_.position();
             plain_scroll_to_bottom();
             if (plain_.position() != before)
-                theirs = capture(&plain_);
+                theirs = capture_widget(&plain_);
         }
         if (chat_browser->size() != plain_.size())
             return "sizes differ";

@@ -14,7 +14,7 @@
 #include "client/nick_list.h"
 #include "client/server_connection.h"
 #include "colour_lines/ansi_browser.h"
-#include "ui_test_support.h"
+#include "tests/support/wire_pair.h"
 
 namespace {
 

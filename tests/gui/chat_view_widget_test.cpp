@@ -11,7 +11,7 @@
 
 #include "client/channel_mention.h"
 #include "client/chat_view.h"
-#include "ui_test_support.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
@@ -111,12 +111,12 @@ TEST(ChatViewWidget, WalksMeetOnlyTheView)
                 view.add_hidden("text\t#b");
         }
         view.steps = 0;
-        capture(&view);
+        capture_widget(&view);
         EXPECT_LT(view.steps, 20) << c.name << ": a draw";
         view.steps = 0;
         view.textsize(20);
         view.add_hidden("text\t#b");
-        capture(&view);
+        capture_widget(&view);
         EXPECT_LT(view.steps, 20) << c.name << ": a new text size and a hidden line";
     }
 
@@ -125,11 +125,11 @@ TEST(ChatViewWidget, WalksMeetOnlyTheView)
     for (int i = 1; i <= 100000; i++)
         view.add(i % 20000 == 7 ? "text\t#quiet" : "text\t#busy");
     view.position(view.full() / 2);
-    capture(&view);
+    capture_widget(&view);
     view.show_channel("#quiet");
     view.steps = 0;
-    capture(&view);
-    capture(&view);
+    capture_widget(&view);
+    capture_widget(&view);
     EXPECT_LT(view.steps, 20) << "two draws after the pick";
     EXPECT_EQ(view.full(), 5 * list_line_height(FL_NORMAL_SIZE));
 }
@@ -138,7 +138,7 @@ TEST(ChatViewWidget, WalksMeetOnlyTheView)
 // reading of every line by the whole-name rule finds.
 TEST(ChatViewWidget, PicksFindWhatReadingEveryLineFinds)
 {
-    const std::string long_name = "#" + std::string(NAME_SIZE + 10, 'x');
+    const std::string long_name = "#" + std::string(CHANNEL_SIZE + 10, 'x');
     const std::string lines[] = {
         "talk\t#a",
         "alice enters #a.\t#_ircserver_",
@@ -234,6 +234,6 @@ TEST(ChatViewWidget, AddHiddenEndsLikeAddAndHide)
         }
         ASSERT_EQ(shown(one_step), shown(two_steps)) << c.name;
         EXPECT_EQ(one_step.position(), two_steps.position()) << c.name;
-        EXPECT_TRUE(capture(&one_step) == capture(&two_steps)) << c.name;
+        EXPECT_TRUE(capture_widget(&one_step) == capture_widget(&two_steps)) << c.name;
     }
 }

@@ -2,6 +2,7 @@
 #include "chat_fixture.h"
 
 #include "client/command.h"
+#include "client/server_line.h"
 
 namespace {
 
@@ -154,10 +155,100 @@ const TypedCase TYPED_CASES[] = {
     {"server view counts as no channel", "#_ircserver_", "hello", "",
      {"You are not logged into any channel.\t#_ircserver_"}},
     {"a command goes unchanged", "", "/nick bob", "NICK bob\n", {}},
-    // "/msg #c " and 591 characters; the wire line holds 510 and its LF.
-    {"600 characters reach the wire cut to one 512-byte line", "#c", LONG_TEXT,
-     "PRIVMSG #c :" + std::string(498, 'x') + "\n", {"<tollix> " + std::string(240, 'x') + "\t#c"}},
+    // The relayed line ":tollix!" user@host (100 bytes while unknown) " PRIVMSG #c :" text CR LF
+    // holds 512 bytes: 389 of text.
+    {"600 characters reach the peer in two lines", "#c", LONG_TEXT,
+     "PRIVMSG #c :" + std::string(389, 'x') + "\nPRIVMSG #c :" + std::string(211, 'x') + "\n",
+     {"<tollix> " + std::string(240, 'x') + "\t#c", "<tollix> " + std::string(211, 'x') + "\t#c"}},
 };
+
+// A long message goes out in pieces that the server relays whole: each relayed line within 512
+// bytes, the pieces joined giving the text back.
+TEST_F(CommandTest, LongMessagesGoOutInPiecesThatJoinToTheText)
+{
+    std::string words;
+    for (int i = 0; i < 240; i++)
+        words += "word ";
+    std::string accents;
+    for (int i = 0; i < 300; i++)
+        accents += "\xc3\xa9";
+    const std::string xs(600, 'x');
+    const std::string ctcp = "\x01" + xs + "\x01";
+    struct {
+        const char *name;
+        const char *welcome;  // the 001 line, or null
+        std::string line;
+        const char *command;
+        const char *target;
+        std::string text;
+        std::vector<size_t> pieces;
+        size_t echoes;
+    } cases[] = {
+        // 389 bytes of room: the blank that ends the 77th word ends the piece.
+        {"typed words cut behind a blank", nullptr, words, "PRIVMSG", "#c", words, {385, 385, 385, 45}, 4},
+        {"no blank: cut at the room", nullptr, "/msg bob " + xs, "PRIVMSG", "bob", xs, {388, 212}, 2},
+        {"user@host from the welcome", ":srv 001 tollix :Welcome to the net tollix!~t@host.example",
+         "/msg bob " + xs, "PRIVMSG", "bob", xs, {473, 127}, 2},
+        {"welcome without user@host", ":srv 001 tollix :Welcome tollix", "/msg bob " + xs, "PRIVMSG", "bob",
+         xs, {388, 212}, 2},
+        // 387 bytes of room fall inside a two-byte character.
+        {"cut between UTF-8 characters", nullptr, "/msg bobb " + accents, "PRIVMSG", "bobb", accents,
+         {386, 214}, 2},
+        {"notice in pieces, no echo", nullptr, "/notice bob " + xs, "NOTICE", "bob", xs, {389, 211}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        set_channel("#c");
+        if (c.welcome) {
+            std::string welcome = c.welcome;
+            handle_server_line(&welcome[0]);
+        }
+        wire();
+        size_t chat_before = chat().size();
+        submit_typed_line(c.line.c_str());
+        std::string sent = wire();
+        std::string prefix = std::string(c.command) + " " + c.target + " :";
+        std::string joined;
+        std::vector<size_t> pieces;
+        for (size_t start = 0; start < sent.size();) {
+            size_t end = sent.find('\n', start);
+            ASSERT_NE(end, std::string::npos);
+            std::string one = sent.substr(start, end - start);
+            ASSERT_EQ(one.rfind(prefix, 0), 0u) << one;
+            pieces.push_back(one.size() - prefix.size());
+            joined += one.substr(prefix.size());
+            start = end + 1;
+        }
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(joined, c.text);
+        EXPECT_EQ(chat().size() - chat_before, c.echoes);
+    }
+}
+
+TEST_F(CommandTest, CtcpRequestIsNeverSplit)
+{
+    const std::string request = "\x01" + std::string(400, 'x') + "\x01";
+    handle_command(("/msg bob " + request).c_str());
+    EXPECT_EQ(wire(), "PRIVMSG bob :" + request + "\n");
+}
+
+// The command line holds 4,095 bytes; a longer paste is cut between two characters and noted.
+TEST_F(CommandTest, OverlongLineIsCutWithANote)
+{
+    set_channel("#c");
+    std::string typed = "/msg bob " + std::string(4084, 'x') + "\xc3\xa9\xc3\xa9";  // 4,097 bytes
+    submit_typed_line(typed.c_str());
+    std::string sent = wire();
+    std::string text;
+    for (size_t start = 0; start < sent.size();) {
+        size_t end = sent.find('\n', start);
+        text += sent.substr(start + strlen("PRIVMSG bob :"), end - start - strlen("PRIVMSG bob :"));
+        start = end + 1;
+    }
+    EXPECT_EQ(text, std::string(4084, 'x') + "\xc3\xa9");
+    EXPECT_EQ(chat().front(), "The line was too long: only its first 4095 bytes are used.\t#c");
+}
 
 TEST_F(CommandTest, TypedLineTable)
 {

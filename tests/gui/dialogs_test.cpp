@@ -1,4 +1,4 @@
-// The dialogs: their widgets, the commands their Ok and Enter send, Cancel, several at once.
+// The dialogs: their widgets, the commands their Ok and Enter send, every way they close, several at once.
 #include "client/dialogs.h"
 
 #include <FL/Fl.H>
@@ -19,6 +19,9 @@
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/gui/ui_test_support.h"
+#include "tests/support/listener.h"
+#include "tests/support/wire_pair.h"
+#include "tests/gui/window_events.h"
 
 namespace {
 
@@ -38,17 +41,6 @@ protected:
         select_nick(nullptr);
     }
     void TearDown() override { Fl::check(); }
-
-    // Leaves one line in the user list, selected; none at all for nullptr.
-    static void select_nick(const char *nick)
-    {
-        nick_list->clear();
-        if (nick)
-            nick_list->add(nick);
-        nick_list->refresh();
-        if (nick)
-            user_browser->value(1);
-    }
 
     WirePair wire;
 };
@@ -198,7 +190,7 @@ struct CommandCase {
     std::string wire;
 };
 
-TEST_F(DialogTest, OkSendsTheCommandCutAt99Characters)
+TEST_F(DialogTest, OkSendsTheCommand)
 {
     const std::string t150(150, 't');
     const std::string m200(200, 'm');
@@ -208,10 +200,12 @@ TEST_F(DialogTest, OkSendsTheCommandCutAt99Characters)
         {"min users, no number test", 22, "", nullptr, "x5", "LIST >x5\n"},
         {"join untouched", 30, "", nullptr, "", "JOIN #\n"},
         {"join typed", 30, "", nullptr, "chan2", "JOIN #chan2\n"},
-        {"topic untouched", 31, "Old topic", nullptr, "", "TOPIC #chan :Old topic\n"},
-        {"topic of 150 keeps 92", 31, t150, nullptr, "", "TOPIC #chan :" + t150.substr(0, 92) + "\n"},
-        {"message to a 9-character nick keeps 84", 51, "", "ninechars", m200,
-         "PRIVMSG ninechars :" + m200.substr(0, 84) + "\n"},
+        // The dialog shows the topic without colours: untouched, it would re-send it so.
+        {"topic untouched sends nothing", 31, "Old topic", nullptr, "", ""},
+        {"topic of 150 untouched sends nothing", 31, t150, nullptr, "", ""},
+        {"topic edited, 150 characters whole", 31, "", nullptr, t150, "TOPIC #chan :" + t150 + "\n"},
+        {"message of 200 to a 9-character nick whole", 51, "", "ninechars", m200,
+         "PRIVMSG ninechars :" + m200 + "\n"},
         {"message with no nick selected", 51, "", nullptr, "hi there", "PRIVMSG  :hi there\n"},
     };
     for (const CommandCase &c : cases) {
@@ -265,28 +259,59 @@ TEST_F(DialogTest, EnterActsOnlyAfterAnEdit)
     press(dialog_window, "Cancel");
 }
 
-TEST_F(DialogTest, CancelDeletesAndSendsNothingOkOnlyHides)
+// How a dialog is closed: a button, a key in its first input, or the window manager.
+enum class Closing { ok, cancel, enter, escape, frame };
+
+void close_by(Fl_Window *window, Closing way)
 {
-    open_dialog(30);
-    Fl_Widget_Tracker cancelled(dialog_window);
-    type_into(dialog_input, "chan");
-    press(dialog_window, "Cancel");
-    EXPECT_EQ(dialog_window, nullptr);
-    EXPECT_EQ(dialog_input, nullptr);
-    Fl::check();
-    EXPECT_TRUE(cancelled.deleted());
+    Fl_Widget *input = window->child(0);
+    switch (way) {
+    case Closing::ok: press(window, "Ok"); break;
+    case Closing::cancel: press(window, "Cancel"); break;
+    case Closing::enter: press_enter(static_cast<Fl_Input *>(input)); break;
+    case Closing::escape: send_key(window, input, FL_Escape); break;
+    case Closing::frame: close_from_frame(window); break;
+    }
+}
+
+TEST_F(DialogTest, EveryWayOfClosingDeletesTheDialogAndClearsItsPointers)
+{
+    struct {
+        const char *name;
+        int kind;  // 0: the Connect dialog
+        Closing way;
+        const char *wire;
+    } cases[] = {
+        {"join Ok", 30, Closing::ok, "JOIN #chan\n"},
+        {"join Enter", 30, Closing::enter, "JOIN #chan\n"},
+        {"join Cancel", 30, Closing::cancel, ""},
+        {"join Escape", 30, Closing::escape, ""},
+        {"join frame", 30, Closing::frame, ""},
+        {"settings Ok", 41, Closing::ok, "NICK tollix\n"},  // connected: the nick goes to the server
+        {"settings Escape", 41, Closing::escape, ""},
+        {"connect Ok, empty server", 0, Closing::ok, ""},
+        {"connect frame", 0, Closing::frame, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open_connect_or(c.kind);
+        Fl_Window *window = dialog_window;
+        Fl_Widget_Tracker tracker(window);
+        if (c.kind == 30)
+            type_into(dialog_input, "chan");  // edited, so Enter acts
+        close_by(window, c.way);
+        EXPECT_EQ(dialog_window, nullptr);
+        for (Fl_Input *pointer : {dialog_input, settings_nick_input, connect_server_input, connect_port_input})
+            EXPECT_TRUE(pointer == nullptr || pointer->window() != window);
+        EXPECT_FALSE(window->shown());
+        Fl::check();
+        EXPECT_TRUE(tracker.deleted());
+        EXPECT_EQ(wire.read_all(), c.wire);
+    }
     // Callbacks reached without a widget find no dialog, so they touch nothing deleted.
     for (Fl_Callback *ok : {join_ok_cb, user_settings_ok_cb, connect_ok_cb, dialog_cancel_cb})
         ok(nullptr, nullptr);
     EXPECT_EQ(wire.read_all(), "");
-
-    open_dialog(30);
-    Fl_Widget_Tracker kept(dialog_window);
-    press(dialog_window, "Ok");
-    Fl::check();
-    EXPECT_FALSE(kept.deleted());
-    EXPECT_FALSE(dialog_window->shown());
-    EXPECT_EQ(wire.read_all(), "JOIN #\n");
 }
 
 TEST_F(DialogTest, SeveralDialogsEachActOnTheirOwnWidgets)
@@ -400,9 +425,10 @@ TEST_F(ConnectDialogTest, OkLogsInWithTheLeadingDigitsOfThePort)
     connect_server_input->value("127.0.0.1");
     connect_port_input->value(port.c_str());
     press(window, "Ok");
+    EXPECT_FALSE(window->shown());
+    Fl::check();  // the login runs from the event loop
     EXPECT_EQ(server.registration(), "USER tollix localhost 127.0.0.1 tollix\nNICK tollix\n");
     EXPECT_TRUE(alerts.empty());
-    EXPECT_FALSE(window->shown());
 }
 
 TEST_F(ConnectDialogTest, PortWithoutDigitsIsZeroAndEmptyServerConnectsNothing)
@@ -411,14 +437,17 @@ TEST_F(ConnectDialogTest, PortWithoutDigitsIsZeroAndEmptyServerConnectsNothing)
     connect_server_input->value("127.0.0.1");
     connect_port_input->value("");
     press(dialog_window, "Ok");
-    EXPECT_EQ(alerts.size(), 1u);  // port 0 cannot be connected to
+    Fl::check();
+    EXPECT_EQ(alerts, std::vector<std::string>{"Cannot establish connection to server!\n"})
+        << "port 0 cannot be connected to";
 
     alerts.clear();
     connect_dialog_cb(nullptr, nullptr);
     Fl_Window *window = dialog_window;
     press(window, "Ok");
-    EXPECT_TRUE(alerts.empty());
     EXPECT_FALSE(window->shown());
+    Fl::check();
+    EXPECT_TRUE(alerts.empty());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gui/ui_test_support.h"
+#include "tests/support/wire_pair.h"
 
 // After gtest: the X headers define None, which gtest uses as a name.
 #include <FL/x.H>

@@ -5,7 +5,7 @@
 #include <FL/x.H>
 
 #include "client/chat_view_widget.h"
-#include "ui_test_support.h"
+#include "tests/support/offscreen.h"
 
 // A list emptied after lines were hidden kept its index of shown lines, known only by the
 // list's size and last line; refilled to the same size, the last line's record at the same
@@ -29,7 +29,7 @@ TEST(FuzzRegressions, EmptiedListForgetsItsShownLines)
         for (int i = 1; i <= 8; i++)
             view.add("refilled\t#a");
         view.make_visible(view.size());
-        capture(&window);
+        draw_offscreen_unread(400, 200, [&](Fl_Image_Surface &surface) { surface.draw(&window); });
         int walked = 0;
         for (int i = 1; i <= view.size(); i++)
             walked += view.displayed(i) ? 1 : 0;

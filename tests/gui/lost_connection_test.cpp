@@ -34,8 +34,7 @@ TEST_F(LostConnectionTest, ServerClosingIsShownAndForgetsTheChannels)
 {
     in_channel();
     join_pending = 1;
-    close(server_end);
-    server_end = -1;  // the server has gone
+    server->close_peer();  // the server has gone
     testing::internal::CaptureStderr();
     socket_ready_cb(irc_connection.descriptor, &irc_connection);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Connection closed.\n");

@@ -1,10 +1,10 @@
-// The main window as built at start-up: its widgets in order, their settings, the menu table.
+// The main window as built at start-up: its widgets in order, their settings, the menu table,
+// what Escape and the frame's close do.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Image_Surface.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Multiline_Output.H>
@@ -21,6 +21,8 @@
 #include "client/main_window.h"
 #include "client/server_list.h"
 #include "colour_lines/ansi_browser.h"
+#include "tests/support/offscreen.h"
+#include "tests/gui/window_events.h"
 
 namespace {
 
@@ -222,23 +224,24 @@ TEST_F(MainWindow, DrawnColoursOfTopicAndChatView)
 {
     main_window->show();
     Fl::check();
-    Fl_Image_Surface surface(700, 500);
-    surface.set_current();
-    surface.draw(main_window);
-    Fl_RGB_Image *image = surface.image();
-    Fl_Display_Device::display_device()->set_current();
-    const unsigned char *pixels = (const unsigned char *)image->data()[0];
-    auto rgb = [&](int x, int y) {
-        const unsigned char *p = pixels + (y * 700 + x) * image->d();
-        return (p[0] << 16) | (p[1] << 8) | p[2];
-    };
-    unsigned char r, g, b;
-    Fl::get_color(18, r, g, b);
-    EXPECT_EQ(rgb(300, 43), (r << 16) | (g << 8) | b) << "topic line";
-    EXPECT_EQ(rgb(300, 43), 0x686858);
-    Fl::get_color(FL_DARK3, r, g, b);
-    EXPECT_EQ(rgb(300, 250), (r << 16) | (g << 8) | b) << "chat view";
-    delete image;
+    Picture picture = capture_widget(main_window);
+    ASSERT_EQ(picture.w, 700);
+    ASSERT_EQ(picture.h, 500);
+    EXPECT_EQ(picture.at(300, 43), rgb_of(18)) << "topic line";
+    EXPECT_EQ(picture.at(300, 43), 0x686858u);
+    EXPECT_EQ(picture.at(300, 250), rgb_of(FL_DARK3)) << "chat view";
+}
+
+TEST_F(MainWindow, EscapeKeepsTheWindowTheFrameCloseHidesIt)
+{
+    main_window->show();
+    Fl::check();
+    for (Fl_Widget *focus : {(Fl_Widget *)command_input, (Fl_Widget *)chat_browser}) {
+        send_key(main_window, focus, FL_Escape);
+        EXPECT_TRUE(main_window->shown()) << "Escape over the window ends nothing";
+    }
+    close_from_frame(main_window);
+    EXPECT_FALSE(main_window->shown());
 }
 
 }  // namespace

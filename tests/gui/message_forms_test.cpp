@@ -54,7 +54,7 @@ const FormCase FORM_CASES[] = {
      {s("@C223New topic by: bob") + SERVER, s("bob #c :fresh\n") + SERVER}, "", "bob carl", "tollix", "#c", "fresh"},
     {"channel message", "bob!u@h", "PRIVMSG", {"#c"}, "hello", {"<bob> hello\n\t#c"}},
     {"ctcp request", "bob!u@h", "PRIVMSG", {"tollix"}, "\x01VERSION\x01",
-     {"@C4[ctcp VERSION from bob] reply sent...\t#c"}, "NOTICE bob :\x01 VERSION Tollix 1.0 DOS \x01\n"},
+     {"@C4[ctcp VERSION from bob] reply sent...\t#c"}, "NOTICE bob :\x01VERSION Tollix 1.0 DOS\x01\n"},
     {"notice", "bob!u@h", "NOTICE", {"tollix"}, "psst", {"[notice(bob)] psst\n\t#c"}},
     {"welcome names the own nick", "irc.test", "001", {"tollix2"}, "Welcome", {s("     Welcome\n") + SERVER}, "",
      "bob carl", "tollix2"},

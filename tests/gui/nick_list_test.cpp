@@ -56,7 +56,7 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-// The exchange sort of the user list's definition, as the reference for sort().
+// A plain exchange sort by sorts_after, the slow and obvious reference for sort().
 void reference_bubble_sort(NickEntry *entries, int n)
 {
     if (n < 2)
@@ -94,7 +94,7 @@ TEST_F(NickListTest, RefreshShowsOperatorsFirstThenCaseBlindOrder)
         std::vector<Nick> nicks;
         Lines expected;
     } cases[] = {
-        {"the worked example",
+        {"operators first, then plain users and _, voiced users last",
          {{"bob", 1, 0}, {"Bob", 1, 0}, {"Carl", 0, 1}, {"alice", 0, 0}, {"_x", 0, 0}, {"anna", 0, 0}, {"ann", 0, 0}},
          {"@C180bob", "@C180Bob", "_x", "alice", "ann", "anna", "@C60Carl"}},
         {"only letters fold: [ before Z/z, { after", {{"{a", 0, 0}, {"zed", 0, 0}, {"[b", 0, 0}, {"Zed", 0, 0}},
@@ -186,7 +186,7 @@ TEST_F(NickListTest, SelectedNickComesFromTheRecords)
     EXPECT_STREQ(list.get_selected_nick(), "carol");
     EXPECT_STREQ(selected_nick, "carol");
     browser.select(1);
-    char buffer[NICK_ENTRY_SIZE];
+    char buffer[NICK_SIZE];
     list.get_selected(buffer);
     EXPECT_STREQ(buffer, "op") << "the nick without the line's colour code";
 
@@ -202,27 +202,30 @@ TEST_F(NickListTest, SelectedNickComesFromTheRecords)
     EXPECT_STREQ(list.get_selected_nick(), "");
 }
 
-TEST_F(NickListTest, LongNicksAreCutAndStillFound)
+// Servers allow nicks of 30 and more characters: each is kept whole up to 63, so a lookup
+// never takes a user whose nick is only its start. A longer one is cut and still found.
+TEST_F(NickListTest, LongNicksAreKeptWholeUpTo63)
 {
-    const std::string long_nick = "abcdefghijklmnopqrstuvwxyz";  // 26 characters
-    const std::string cut = long_nick.substr(0, 19);
+    const std::string long_nick = "averyveryverylongnickname27";
+    const std::string prefix = long_nick.substr(0, 19);
+    list.add(prefix.c_str());
     list.add(long_nick.c_str());
-    EXPECT_EQ(records(), Lines({cut}));
-    EXPECT_EQ(list.find(long_nick.c_str()), 0);
+    EXPECT_EQ(list.find(long_nick.c_str()), 1);
     list.set_op(long_nick.c_str());
-    EXPECT_EQ(list.is_op(cut.c_str()), 1);
-    list.rename(long_nick.c_str(), (long_nick + "-renamed").c_str());
-    EXPECT_EQ(records(), Lines({cut}));
-    list.remove((cut + "anything").c_str());
-    EXPECT_EQ(list.count(), 0);
-
-    list.add(long_nick.c_str());
-    list.set_op(cut.c_str());
-    list.set_voice(cut.c_str());
+    EXPECT_EQ(list.is_op(prefix.c_str()), 0);
     list.refresh();
-    EXPECT_EQ(lines(), Lines({"@C180@C60" + cut}));
+    EXPECT_EQ(lines(), Lines({"@C180" + long_nick, prefix}));
     browser.select(1);
-    EXPECT_STREQ(list.get_selected_nick(), cut.c_str());
+    EXPECT_STREQ(list.get_selected_nick(), long_nick.c_str());
+    EXPECT_STREQ(selected_nick, long_nick.c_str());
+
+    const std::string nick_63(63, 'n');
+    list.clear();
+    list.add((nick_63 + "overflow").c_str());
+    EXPECT_EQ(records(), Lines({nick_63}));
+    EXPECT_EQ(list.find((nick_63 + "other").c_str()), 0);
+    list.rename((nick_63 + "x").c_str(), "short");
+    EXPECT_EQ(records(), Lines({"short"}));
 }
 
 TEST_F(NickListTest, FullListRefusesFurtherNicks)

@@ -44,16 +44,18 @@ const LineCase LINE_CASES[] = {
     {"message without text", ":bob!u@h PRIVMSG #c", "", {"<bob> \n\t#c"}},
     {"long sender and target are cut", ":" + std::string(150, 'n') + "!u@h PRIVMSG #" + std::string(200, 'c') + " :x",
      "", {"<" + std::string(63, 'n') + "> x\n\t#" + std::string(62, 'c')}},
-    {"ctcp VERSION", ":bob!u@h PRIVMSG tollix :\x01VERSION\x01", "NOTICE bob :\x01 VERSION Tollix 1.0 DOS \x01\n",
+    {"ctcp VERSION", ":bob!u@h PRIVMSG tollix :\x01VERSION\x01", "NOTICE bob :\x01VERSION Tollix 1.0 DOS\x01\n",
      {"@C4[ctcp VERSION from bob] reply sent...\t#c"}},
     {"ctcp version in lower case", ":bob!u@h PRIVMSG tollix :\x01version\x01", "", {"[ctcp(bob)] version\n\t#c"}},
     {"ctcp VERSION with more text", ":bob!u@h PRIVMSG tollix :\x01VERSION x\x01", "", {"[ctcp(bob)] VERSION x\n\t#c"}},
     {"ctcp without its closing 0x01", ":bob!u@h PRIVMSG tollix :\x01VERSION", "", {"[ctcp(bob)] VERSIO\n\t#c"}},
     {"a single 0x01", ":bob!u@h PRIVMSG tollix :\x01", "", {"[ctcp(bob)] \n\t#c"}},
-    {"ctcp ACTION to a channel", ":bob!u@h PRIVMSG #c :\x01" "ACTION waves\x01", "NOTICE bob :\x01 ACTION waves \x01\n",
-     {"@C4[ctcp ACTION from bob waves] reply sent...\t#c"}},
-    {"ctcp ACTION without text", ":bob!u@h PRIVMSG #c :\x01" "ACTION\x01", "NOTICE bob :\x01 ACTION  \x01\n",
-     {"@C4[ctcp ACTION from bob ] reply sent...\t#c"}},
+    {"ctcp ACTION to a channel", ":bob!u@h PRIVMSG #c :\x01" "ACTION waves\x01", "",
+     {"@C4[ctcp ACTION from bob waves]\t#c"}},
+    {"ctcp ACTION without text", ":bob!u@h PRIVMSG #c :\x01" "ACTION\x01", "",
+     {"@C4[ctcp ACTION from bob ]\t#c"}},
+    {"ctcp ACTION to the client, shown in front", ":bob!u@h PRIVMSG tollix :\x01" "ACTION waves\x01", "",
+     {"@C4[ctcp ACTION from bob waves]\t#c"}},
     {"other ctcp to a channel", ":bob!u@h PRIVMSG #c :\x01PING 12\x01", "", {"[ctcp(bob)] PING 12\n\t#c"}},
     {"notice to the client, in front of the user", ":bob!u@h NOTICE tollix :psst", "", {"[notice(bob)] psst\n\t#c"}},
     {"notice to a channel", ":bob!u@h NOTICE #c :all", "", {s("[notice(bob)] all\n") + SERVER}},
@@ -88,9 +90,9 @@ const LineCase LINE_CASES[] = {
      NICK_63.c_str()},
     {"topic", ":bob!u@h TOPIC #c :new topic here", "",
      {s("@C223New topic by: bob") + SERVER, s("bob #c :new topic here\n") + SERVER}, "bob carl", "#c", "new topic here"},
-    {"topic keeps its formatting codes", ":bob!u@h TOPIC #c :a\x02" "b", "",
-     {s("@C223New topic by: bob") + SERVER, s("bob #c :a\x1b[0m\x1b[1m\x1b[97mb\n") + SERVER}, "bob carl", "#c",
-     "a\x02" "b"},
+    {"topic line without the codes, chat line in colour", ":bob!u@h TOPIC #c :a\x02" "b\x03" "4,1red", "",
+     {s("@C223New topic by: bob") + SERVER, s("bob #c :a\x1b[0m\x1b[1m\x1b[97mb\x1b[0m\x1b[91m\x1b[40mred\n") + SERVER},
+     "bob carl", "#c", "abred"},
     {"topic without colon", ":bob!u@h TOPIC #c", "", {s("@C223New topic by: bob") + SERVER, s("bob #c\n") + SERVER},
      "bob carl", "#c", ""},
     {"topic of another channel", ":bob!u@h TOPIC #x :elsewhere", "",
@@ -179,7 +181,7 @@ TEST_F(ServerLineTest, CtcpTimeAnswersWithTheLocalTime)
     receive(":bob!u@h PRIVMSG #c :\x01TIME\x01");
     std::string after = now_text();
     std::string sent = wire();
-    EXPECT_TRUE(sent == "NOTICE bob :\x01TIME " + before + " \x01\n" || sent == "NOTICE bob :\x01TIME " + after + " \x01\n")
+    EXPECT_TRUE(sent == "NOTICE bob :\x01TIME " + before + "\x01\n" || sent == "NOTICE bob :\x01TIME " + after + "\x01\n")
         << sent;
     EXPECT_EQ(chat(), std::vector<std::string>{"@C4[ctcp TIME from bob] reply sent...\t#c"});
 }
@@ -252,8 +254,11 @@ TEST_F(PrivateMessageTest, AnswerIsSentToTheSender)
          {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] sure %s\t#c"}},
         {"cancelled", nullptr, "", {"@C60[msg(bob)] hi %n\n\t#c"}},
         {"empty answer", "", "PRIVMSG bob :\n", {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] \t#c"}},
-        {"answer cut to 499 with the command", LONG_ANSWER.c_str(), "PRIVMSG bob :" + std::string(490, 'a') + "\n",
-         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] " + std::string(232, 'a') + "\t#c"}},
+        // 388 bytes fit a line relayed to bob with the sender's prefix.
+        {"long answer whole, in two lines", LONG_ANSWER.c_str(),
+         "PRIVMSG bob :" + std::string(388, 'a') + "\nPRIVMSG bob :" + std::string(212, 'a') + "\n",
+         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] " + std::string(232, 'a') + "\t#c",
+          "[PRIVMSG to bob] " + std::string(212, 'a') + "\t#c"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,12 +294,12 @@ TEST_F(PrivateMessageTest, PromptShowsAtSignsAsTyped)
     receive(":bob!u@h PRIVMSG tollix :mail a@b.c or @@x");
     EXPECT_EQ(prompt.text, "Private message to you from:bob\n\nmail a@@b.c or @@@@x\nEnter answer or cancel.");
     fresh();
-    receive(":bob!u@h PRIVMSG tollix :" + std::string(600, '@'));
+    receive(":bob!u@h PRIVMSG tollix :" + std::string(450, '@'));  // a whole message, wrapped
     const std::string head = "Private message to you from:bob\n\n";
     ASSERT_EQ(prompt.text.rfind(head, 0), 0u);
     std::string body = prompt.text.substr(head.size());
     body.erase(std::remove(body.begin(), body.end(), '\n'), body.end());
-    EXPECT_EQ(body, std::string(2 * 466, '@'));
+    EXPECT_EQ(body, std::string(2 * 450, '@') + "Enter answer or cancel.");
 }
 
 TEST_F(PrivateMessageTest, CtcpToTheClientOpensNoPrompt)

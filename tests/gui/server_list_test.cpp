@@ -15,9 +15,12 @@
 
 #include "client/help_window.h"
 #include "client/options.h"
+#include "client/server_connection.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"
 #include "tests/gui/ui_test_support.h"
+#include "tests/support/listener.h"
+#include "tests/gui/window_events.h"
 
 namespace {
 
@@ -68,10 +71,11 @@ protected:
         select_server_cb(nullptr, nullptr);
         return static_cast<AnsiBrowser *>(server_list_window->child(0));
     }
+    // Selects the line (0: none) and presses Enter in the list.
     static void pick(AnsiBrowser *browser, int line)
     {
         browser->value(line);
-        server_list_cb(browser, nullptr);
+        send_key(browser->window(), browser, FL_Enter);
     }
 
     ScratchFolder folder;
@@ -115,19 +119,48 @@ TEST_F(ServerListTest, MissingFileGivesAnEmptyList)
     EXPECT_EQ(open_list()->size(), 0);
 }
 
-TEST_F(ServerListTest, PickLogsInWithThePortDigitsAndHidesTheList)
+TEST_F(ServerListTest, PickClosesTheListThenLogsInWithThePortDigits)
 {
     Listener server;
     folder.write("servers.lst", "127.0.0.1," + std::to_string(server.port()) + "abc,Local,test\n");
     AnsiBrowser *browser = open_list();
     Fl_Window *window = server_list_window;
+    Fl_Widget_Tracker tracker(window);
     pick(browser, 1);
+    EXPECT_FALSE(window->shown());
+    EXPECT_EQ(server_list_window, nullptr);
+    Fl::check();  // the login runs from the event loop, after the list's callback
+    EXPECT_TRUE(tracker.deleted());
     EXPECT_EQ(server.registration(), "USER tollix localhost 127.0.0.1 tollix\nNICK tollix\n");
     EXPECT_TRUE(alerts.empty());
-    EXPECT_FALSE(window->shown());
 }
 
-TEST_F(ServerListTest, PickWithoutHostHidesOnlyAndNoPickDoesNothing)
+TEST_F(ServerListTest, ArrowKeysOnlyMoveTheSelectionAClickPicksItsLine)
+{
+    Listener first;
+    Listener second;
+    folder.write("servers.lst", "127.0.0.1," + std::to_string(first.port()) + ",first\n" +
+                                    "127.0.0.1," + std::to_string(second.port()) + ",second\n");
+    AnsiBrowser *browser = open_list();
+    Fl_Window *window = server_list_window;
+    browser->value(1);
+    for (int key : {FL_Down, FL_Up, FL_Down})
+        send_key(window, browser, key);
+    EXPECT_EQ(browser->value(), 2) << "the keys reached the list";
+    Fl::check();
+    EXPECT_TRUE(window->shown());
+    EXPECT_FALSE(irc_connection.connected());
+    EXPECT_EQ(second.registration(), "");
+
+    click_at(window, browser->x() + 20, browser->y() + Fl::box_dy(browser->box()) + 2);
+    EXPECT_EQ(browser->value(), 1);
+    EXPECT_FALSE(window->shown());
+    Fl::check();
+    EXPECT_EQ(first.registration(), "USER tollix localhost 127.0.0.1 tollix\nNICK tollix\n");
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ServerListTest, PickWithoutHostClosesOnlyAndNoPickDoesNothing)
 {
     folder.write("servers.lst", ",6667,no host\nno comma at all\n");
     for (int line : {1, 2, 3}) {
@@ -138,12 +171,13 @@ TEST_F(ServerListTest, PickWithoutHostHidesOnlyAndNoPickDoesNothing)
         EXPECT_TRUE(window->shown());
         pick(browser, line);
         EXPECT_FALSE(window->shown());
-        EXPECT_EQ(irc_connection.descriptor, 0);
+        Fl::check();
+        EXPECT_FALSE(irc_connection.connected());
         EXPECT_TRUE(alerts.empty());
     }
 }
 
-TEST_F(ServerListTest, PickInAnOlderListHidesTheNewest)
+TEST_F(ServerListTest, PickClosesOnlyTheListItWasMadeIn)
 {
     folder.write("servers.lst", ",1,x\n");
     AnsiBrowser *older_browser = open_list();
@@ -152,8 +186,32 @@ TEST_F(ServerListTest, PickInAnOlderListHidesTheNewest)
     Fl_Window *newer = server_list_window;
     ASSERT_NE(older, newer);
     pick(older_browser, 1);
-    EXPECT_TRUE(older->shown());
-    EXPECT_FALSE(newer->shown());
+    EXPECT_FALSE(older->shown());
+    EXPECT_TRUE(newer->shown());
+    EXPECT_EQ(server_list_window, newer);
+    close_from_frame(newer);
+    EXPECT_EQ(server_list_window, nullptr);
+}
+
+TEST_F(ServerListTest, EscapeAndTheFrameCloseDeleteTheListAndConnectNothing)
+{
+    Listener server;
+    folder.write("servers.lst", "127.0.0.1," + std::to_string(server.port()) + ",x\n");
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "frame");
+        AnsiBrowser *browser = open_list();
+        Fl_Window *window = server_list_window;
+        Fl_Widget_Tracker tracker(window);
+        browser->value(1);
+        if (escape)
+            send_key(window, browser, FL_Escape);
+        else
+            close_from_frame(window);
+        EXPECT_EQ(server_list_window, nullptr);
+        Fl::check();
+        EXPECT_TRUE(tracker.deleted());
+    }
+    EXPECT_EQ(server.registration(), "");
 }
 
 // Opens the help window and returns it: the one ShowTextWindow that was not shown before.
@@ -217,6 +275,25 @@ TEST_F(ServerListTest, HelpTwiceGivesTwoWindowsWithOwnBuffers)
     EXPECT_EQ(a->length(), 11);
     EXPECT_EQ(b->length(), 11);
     EXPECT_TRUE(first->shown());
+}
+
+TEST_F(ServerListTest, HelpWindowIsDeletedByEscapeAndByTheFrameClose)
+{
+    folder.write("help.txt", "Some help.\n");
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "frame");
+        ShowTextWindow *window = open_help();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(display_of(window)->buffer(), window->text);
+        Fl_Widget_Tracker tracker(window);
+        if (escape)
+            send_key(window, display_of(window), FL_Escape);
+        else
+            close_from_frame(window);
+        EXPECT_FALSE(window->shown());
+        Fl::check();
+        EXPECT_TRUE(tracker.deleted());
+    }
 }
 
 TEST_F(ServerListTest, HelpWithoutItsFileIsEmpty)

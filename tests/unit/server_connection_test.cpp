@@ -1,16 +1,14 @@
 // The server connection over real sockets: line cutting, nested receive, reading under a
-// flood, one-line send, login.
+// flood, one-line send, login, and a connect that waits while the event loop runs.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -20,6 +18,9 @@
 
 #include "client/options.h"
 #include "client/server_connection.h"
+#include "tests/support/listener.h"
+#include "tests/support/socket_bytes.h"
+#include "tests/support/wire_pair.h"
 
 namespace {
 
@@ -44,55 +45,23 @@ int bytes_waiting(int fd)
     return count;
 }
 
-void write_all(int fd, const std::string &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        ASSERT_GT(n, 0);
-        done += (size_t)n;
-    }
-}
-
-std::string read_waiting(int fd)
-{
-    std::string bytes;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
-        bytes.append(chunk, (size_t)n);
-    return bytes;
-}
-
-// connection.descriptor is one end of a socket pair; the test talks through peer.
+// connection.descriptor is one end of a socket pair; the test talks through wire.
 class ConnectionTest : public ::testing::Test {
 protected:
     ServerConnection connection;
-    int peer = -1;
+    WirePair wire{SOCK_STREAM, connection};
 
     void SetUp() override
     {
-        int ends[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-        connection.descriptor = ends[0];
         connection.set_line_handler(record_line);
-        peer = ends[1];
         lines_seen.clear();
         log_traffic = 0;
-    }
-
-    void TearDown() override
-    {
-        if (connection.descriptor > 0)
-            close(connection.descriptor);
-        if (peer >= 0)
-            close(peer);
     }
 
     // Writes bytes from the server's side and receives until none are left unread.
     void arrive(const std::string &bytes)
     {
-        write_all(peer, bytes);
+        ASSERT_TRUE(wire.write_all(bytes));
         while (bytes_waiting(connection.descriptor) > 0)
             connection.receive();
     }
@@ -138,9 +107,8 @@ TEST_F(ConnectionTest, CutsLinesAtLineFeed)
 
 TEST_F(ConnectionTest, EndOfStreamEndsTheConnectionOnce)
 {
-    write_all(peer, "PING :a\nhalf a li");
-    close(peer);
-    peer = -1;
+    ASSERT_TRUE(wire.write_all("PING :a\nhalf a li"));
+    wire.close_peer();
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; i++)
         connection.receive();
@@ -154,7 +122,7 @@ TEST_F(ConnectionTest, ReadErrorReportedOnceAndConnectionEnded)
 {
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
-    write_all(pipe_ends[1], "x\n");
+    ASSERT_TRUE(write_all(pipe_ends[1], "x\n"));
     close(connection.descriptor);
     connection.descriptor = pipe_ends[0];  // recv on a pipe fails with ENOTSOCK
     testing::internal::CaptureStderr();
@@ -177,7 +145,7 @@ TEST_F(ConnectionTest, NothingToReadIsNoFailure)
 
 // A handler that runs a nested receive while it holds its line, as a modal prompt does.
 ServerConnection *nested_connection;
-int nested_peer;
+WirePair *nested_wire;
 bool outer_text_kept;
 
 void prompting_handler(char *line)
@@ -185,7 +153,7 @@ void prompting_handler(char *line)
     lines_seen.push_back(line);
     if (strcmp(line, "PROMPT") != 0)
         return;
-    write_all(nested_peer, "D\nE\n" + std::string(1500, 'f') + "\n");
+    ASSERT_TRUE(nested_wire->write_all("D\nE\n" + std::string(1500, 'f') + "\n"));
     while (bytes_waiting(nested_connection->descriptor) > 0)
         nested_connection->receive();
     outer_text_kept = strcmp(line, "PROMPT") == 0;
@@ -194,7 +162,7 @@ void prompting_handler(char *line)
 TEST_F(ConnectionTest, NestedReceivePassesEveryLineOnceInOrder)
 {
     nested_connection = &connection;
-    nested_peer = peer;
+    nested_wire = &wire;
     outer_text_kept = false;
     connection.set_line_handler(prompting_handler);
     arrive("A\nPROMPT\nB\nC");
@@ -226,7 +194,7 @@ TEST_F(ConnectionTest, SendPutsOneBoundedLineOnTheWire)
     for (const SendCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(connection.send("%s", c.text.c_str()), (int)c.wire.size());
-        EXPECT_EQ(read_waiting(peer), c.wire);
+        EXPECT_EQ(wire.read_all(), c.wire);
     }
 }
 
@@ -249,7 +217,7 @@ TEST_F(ConnectionTest, SendWithoutConnectionTransmitsNothing)
         connection.descriptor = none;
         EXPECT_EQ(connection.send("NICK bob\n"), -1);
     }
-    EXPECT_EQ(read_waiting(peer), "");
+    EXPECT_EQ(wire.read_all(), "");
     dup2(saved_stdin, 0);
     close(saved_stdin);
     connection.descriptor = 0;
@@ -257,24 +225,8 @@ TEST_F(ConnectionTest, SendWithoutConnectionTransmitsNothing)
 
 TEST_F(ConnectionTest, SendToAClosedPeerFailsWithoutKillingTheProcess)
 {
-    close(peer);
-    peer = -1;
+    wire.close_peer();
     EXPECT_EQ(connection.send("NICK bob\n"), -1);
-}
-
-// A TCP listener on 127.0.0.1 with a port picked by the system.
-int listen_loopback(unsigned short *port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr *)&address, sizeof address);
-    listen(fd, 4);
-    socklen_t length = sizeof address;
-    getsockname(fd, (sockaddr *)&address, &length);
-    *port = ntohs(address.sin_port);
-    return fd;
 }
 
 // The descriptor callback under a flood: all waiting lines in one pass, once and in order,
@@ -326,39 +278,36 @@ protected:
 TEST_F(ReadPassTest, OnePassHandsOnEveryWaitingLineInOrder)
 {
     // 500 lines of about 100 bytes: many times the 2048-byte buffer, far below the socket's room.
-    write_all(peer, numbered_lines(1, 250, "\r\n") + numbered_lines(251, 250, "\n"));
+    ASSERT_TRUE(wire.write_all(numbered_lines(1, 250, "\r\n") + numbered_lines(251, 250, "\n")));
     pass();
     EXPECT_EQ(lines_seen, expected_numbered(1, 500));
 }
 
 TEST_F(ReadPassTest, AnIncompleteLastLineWaitsWithoutBlockingThePass)
 {
-    write_all(peer, "first\r\nsecond\nthe thi");
+    ASSERT_TRUE(wire.write_all("first\r\nsecond\nthe thi"));
     pass();
     EXPECT_EQ(lines_seen, (std::vector<std::string>{"first", "second"}));
-    write_all(peer, "rd line\n");
+    ASSERT_TRUE(wire.write_all("rd line\n"));
     pass();
     EXPECT_EQ(lines_seen, (std::vector<std::string>{"first", "second", "the third line"}));
 }
 
 TEST_F(ReadPassTest, EndsWithTheConnectionAfterItsLastLines)
 {
-    write_all(peer, numbered_lines(1, 100, "\r\n"));
-    close(peer);
-    peer = -1;
-    int descriptor = connection.descriptor;
+    ASSERT_TRUE(wire.write_all(numbered_lines(1, 100, "\r\n")));
+    wire.close_peer();
     testing::internal::CaptureStderr();
     pass();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Connection closed.\n");
     EXPECT_EQ(lines_seen, expected_numbered(1, 100));
     EXPECT_EQ(connection.descriptor, 0);
-    close(descriptor);
 }
 
 TEST_F(ReadPassTest, ANestedPassInsideTheHandlerRepeatsAndLosesNothing)
 {
     nested_connection = &connection;
-    write_all(peer, numbered_lines(1, 200, "\n") + "nest\n" + numbered_lines(201, 200, "\n"));
+    ASSERT_TRUE(wire.write_all(numbered_lines(1, 200, "\n") + "nest\n" + numbered_lines(201, 200, "\n")));
     pass();
     std::vector<std::string> expected = expected_numbered(1, 200);
     expected.push_back("nest");
@@ -376,7 +325,7 @@ TEST_F(ReadPassTest, APassEndsWhileTheFloodGoesOnAndTheNextOneContinuesIt)
             std::string line = numbered_lines(i, 1, "\n");
             size_t done = 0;
             while (done < line.size() && !stop) {
-                ssize_t n = send(peer, line.data() + done, line.size() - done, MSG_DONTWAIT);
+                ssize_t n = send(wire.peer(), line.data() + done, line.size() - done, MSG_DONTWAIT);
                 if (n > 0)
                     done += (size_t)n;
                 else
@@ -418,8 +367,8 @@ protected:
 
 TEST_F(LoginTest, RegistersWithUserAndNick)
 {
-    unsigned short port;
-    int listener = listen_loopback(&port);
+    Listener listener;
+    unsigned short port = listener.port();
     int wide_port = 65536 + port;  // only the low 16 bits count
     testing::internal::CaptureStdout();
     EXPECT_EQ(login("127.0.0.1", (unsigned short)wide_port, "bob"), 0);
@@ -427,14 +376,17 @@ TEST_F(LoginTest, RegistersWithUserAndNick)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "TOLLIX> USER bob localhost 127.0.0.1 bob\n\nTOLLIX> NICK bob\n\n");
     EXPECT_TRUE(alerts_seen.empty());
-    int server_side = accept(listener, nullptr, nullptr);
+    EXPECT_TRUE(irc_connection.connected());
+    EXPECT_EQ(fcntl(irc_connection.descriptor, F_GETFL) & O_NONBLOCK, 0)
+        << "blocking again, so a send delivers its whole line";
+    int server_side = listener.accept_peer();
     ASSERT_GE(server_side, 0);
     EXPECT_EQ(read_waiting(server_side), "USER bob localhost 127.0.0.1 bob\nNICK bob\n");
 
     // The toolkit's descriptor watch hands what arrives to the line handler.
     lines_seen.clear();
     irc_connection.set_line_handler(record_line);
-    write_all(server_side, ":irc.test 001 bob :Welcome\r\n");
+    ASSERT_TRUE(write_all(server_side, ":irc.test 001 bob :Welcome\r\n"));
     for (int i = 0; i < 50 && lines_seen.empty(); i++)
         Fl::wait(0.1);
     EXPECT_EQ(lines_seen, std::vector<std::string>{":irc.test 001 bob :Welcome"});
@@ -448,7 +400,6 @@ TEST_F(LoginTest, RegistersWithUserAndNick)
     char byte;
     EXPECT_EQ(recv(server_side, &byte, 1, 0), 0) << "the old socket is closed";
     close(server_side);
-    close(listener);
 }
 
 struct FailedLoginCase {
@@ -460,8 +411,7 @@ struct FailedLoginCase {
 
 TEST_F(LoginTest, FailedConnectAlertsLogsAndLivesOn)
 {
-    unsigned short port;
-    close(listen_loopback(&port));  // nothing listens there any more
+    unsigned short port = Listener().port();  // that listener ends at once: nothing listens there
     const FailedLoginCase cases[] = {
         {"name does not resolve", "no-such-host.invalid", false, "Cannot retrieve IP address for this server name!\n"},
         {"nothing listens", "127.0.0.1", true, "Cannot establish connection to server!\n"},
@@ -476,8 +426,85 @@ TEST_F(LoginTest, FailedConnectAlertsLogsAndLivesOn)
         EXPECT_EQ(alerts_seen, std::vector<std::string>{c.alert});
         EXPECT_EQ(logged, std::string("TOLLIX> USER tollix localhost ") + c.host +
                               " tollix\n\nTOLLIX> NICK tollix\n\n");
-        EXPECT_GT(irc_connection.descriptor, 0) << "the unconnected socket stays open";
+        EXPECT_FALSE(irc_connection.connected());
+        EXPECT_EQ(irc_connection.descriptor, 0) << "no unconnected socket is left open";
         EXPECT_EQ(irc_connection.send("NICK x\n"), -1);
+    }
+}
+
+// A listener whose accept queue is full: one connection that it never accepts fills its
+// backlog of 0, and the next connect to it waits, as towards a host that drops packets.
+class HangingListener {
+public:
+    HangingListener()
+    {
+        port = listener_.port();
+        held_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ::connect(held_, (sockaddr *)&address, sizeof address);
+    }
+    ~HangingListener() { close(held_); }
+    unsigned short port;
+
+private:
+    Listener listener_{0};
+    int held_;
+};
+
+// What runs from a timeout while the login towards a HangingListener waits.
+unsigned short newer_port;
+bool waiting_seen_unconnected;
+
+void newer_login(void *)
+{
+    waiting_seen_unconnected = !irc_connection.connected() && irc_connection.send("PING x\n") == -1;
+    login("127.0.0.1", newer_port, "newer");
+}
+
+void disconnect_meanwhile(void *)
+{
+    waiting_seen_unconnected = !irc_connection.connected();
+    irc_connection.disconnect();
+}
+
+TEST_F(LoginTest, AConnectThatWaitsIsAbandonedByANewerLoginOrADisconnect)
+{
+    struct {
+        const char *name;
+        Fl_Timeout_Handler meanwhile;
+        const char *log;
+        bool connected;
+    } cases[] = {
+        {"newer login", newer_login,
+         "TOLLIX> PING x\n\nTOLLIX> USER newer localhost 127.0.0.1 newer\n\nTOLLIX> NICK newer\n\n", true},
+        {"disconnect", disconnect_meanwhile, "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HangingListener hanging;
+        Listener working;
+        newer_port = working.port();
+        alerts_seen.clear();
+        waiting_seen_unconnected = false;
+        Fl::add_timeout(0.3, c.meanwhile);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(login("127.0.0.1", hanging.port, "older"), 0);
+        fflush(stdout);
+        // The older login sent and logged nothing, on neither connection; the PING sent
+        // while it waited went nowhere.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_TRUE(waiting_seen_unconnected) << "the event loop ran while the connect waited";
+        EXPECT_TRUE(alerts_seen.empty());
+        EXPECT_EQ(irc_connection.connected(), c.connected);
+        if (c.connected) {
+            int server_side = working.accept_peer();
+            EXPECT_EQ(read_waiting(server_side), "USER newer localhost 127.0.0.1 newer\nNICK newer\n");
+            close(server_side);
+        }
+        irc_connection.disconnect();
     }
 }
 

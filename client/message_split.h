@@ -1,0 +1,29 @@
+// A long message cut into pieces that each reach the peer whole in one protocol line.
+#pragma once
+
+#include <cstddef>
+
+// The server relays a message as ":nick!user@host PRIVMSG target :text" with CR LF, and
+// neither it nor the peer takes a line of more than this many bytes.
+constexpr size_t IRC_LINE_MAX = 512;
+// The client's user@host counts as this long until the welcome reply has shown it.
+constexpr size_t UNKNOWN_USER_HOST_LENGTH = 100;
+// The user@host that the servers show in front of the client's messages; "" while unknown.
+constexpr size_t USER_HOST_SIZE = 256;
+extern char own_user_host[USER_HOST_SIZE];
+// A piece is cut behind a blank when one stands in its last this many bytes.
+constexpr size_t PIECE_BLANK_WINDOW = 40;
+
+// Takes user@host from the welcome text's last word when it reads "nick!user@host".
+void note_welcome_text(const char *text);
+
+// The bytes of text that fit one relayed line of command ("PRIVMSG" or "NOTICE") to target.
+size_t message_piece_room(const char *command, const char *target);
+
+// The longest start of text within limit bytes that ends between two UTF-8 characters.
+size_t utf8_cut_length(const char *text, size_t limit);
+
+// The length of the first piece of text that fits room bytes: all of it when it fits, else
+// cut behind the last blank of its last PIECE_BLANK_WINDOW bytes, else at the last UTF-8
+// character boundary. Never 0 for a text that is not empty.
+size_t first_piece_length(const char *text, size_t room);
