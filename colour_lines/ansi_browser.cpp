@@ -289,6 +289,27 @@ const char *ansi_text_after_codes(const char *column, const char *end, char form
     return text_after_codes(column, end, format_char, &f, nullptr);
 }
 
+int ansi_drawn_width(const char *column, char format_char, Fl_Font font, Fl_Fontsize size)
+{
+    column_format f{FL_FOREGROUND_COLOR, FL_BACKGROUND_COLOR, font, size, FL_ALIGN_LEFT};
+    const char *p = text_after_codes(column, nullptr, format_char, &f, nullptr);
+    sgr_state state;
+    sgr_init(&state, f.text_color, f.background, f.font, f.size);
+    double width = 0;
+    for (;;) {
+        const char *stop = p;
+        while (!is_control(*stop))
+            stop++;
+        if (stop != p) {
+            fl_font(state.font, state.size);
+            width += fl_width(p, (int)(stop - p));
+        }
+        if (*stop == '\0')
+            return (int)width;
+        p = stop[0] == ESC && stop[1] == '[' ? sgr_parse(&state, stop + 2) : stop + 1;
+    }
+}
+
 void ansi_draw_line(char *text, Fl_Image *icon, bool selected, const ansi_list_style &list, int x, int y, int w,
                     int h)
 {

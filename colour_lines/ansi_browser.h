@@ -27,6 +27,10 @@ void ansi_draw_line(char *text, Fl_Image *icon, bool selected, const ansi_list_s
 int ansi_line_height(const char *text, const Fl_Image *icon, const ansi_list_style &style,
                      bool *list_font = nullptr);
 int ansi_line_width(const char *text, const Fl_Image *icon, const ansi_list_style &style);
+// How wide one column's text (no column character in it) is drawn: behind its "@" codes, each
+// segment in the font and size that the escape sequences before it leave, control bytes as
+// nothing. font and size are the list's.
+int ansi_drawn_width(const char *column, char format_char, Fl_Font font, Fl_Fontsize size);
 // Where the text of a column, which ends at end or at a NUL, begins behind its "@" codes.
 const char *ansi_text_after_codes(const char *column, const char *end, char format_char);
 
