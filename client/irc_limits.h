@@ -10,6 +10,9 @@ constexpr size_t NICK_SIZE = 64;
 // A channel name, or the nick that a private line is filed under (current_channel,
 // line_channel): RFC 2812 allows 50 characters; 63 and the NUL.
 constexpr size_t CHANNEL_SIZE = 64;
+// A protocol line with its CR LF: servers refuse longer ones and cut what they relay to
+// this, the sender's prefix included.
+constexpr size_t IRC_LINE_MAX = 512;
 // The target word of "/msg", "/notice" and "/ctcp": 99 characters and the NUL.
 constexpr size_t TARGET_SIZE = 100;
 // The server name given with -s: 99 characters and the NUL.

@@ -3,9 +3,8 @@
 
 #include <cstddef>
 
-// The server relays a message as ":nick!user@host PRIVMSG target :text" with CR LF, and
-// neither it nor the peer takes a line of more than this many bytes.
-constexpr size_t IRC_LINE_MAX = 512;
+#include "client/irc_limits.h"
+
 // The client's user@host counts as this long until the welcome reply has shown it.
 constexpr size_t UNKNOWN_USER_HOST_LENGTH = 100;
 // The user@host that the servers show in front of the client's messages; "" while unknown.

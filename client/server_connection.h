@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "client/host_lookup.h"
+#include "client/irc_limits.h"
 
 // The receive buffer: a received line is at most 2047 characters and its LF.
 constexpr size_t RECEIVE_BUFFER_SIZE = 2048;
@@ -12,8 +13,8 @@ constexpr size_t SEND_BUFFER_SIZE = 1024;
 // How long the descriptor callback reads on while data waits before the event loop may
 // redraw: a flood is read in few passes, and the window still redrawn several times a second.
 constexpr double READ_PASS_SECONDS = 0.02;
-// IRC servers refuse lines over 512 bytes with CR LF: 510 characters and the LF go out.
-constexpr size_t SEND_LINE_MAX = 510;
+// A sent line keeps room for CR LF within IRC_LINE_MAX: 510 characters and the LF go out.
+constexpr size_t SEND_LINE_MAX = IRC_LINE_MAX - 2;
 // The name lookup and the connect together give up this long after the connect began: far
 // more than a working server takes, even across the world or after a lost name-server
 // packet, and little enough that a host that drops packets does not hold the user long.

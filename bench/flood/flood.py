@@ -8,6 +8,8 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 import rig  # noqa: E402
@@ -23,6 +25,33 @@ def start_display():
     return server, lock
 
 
+def xdotool(*args):
+    return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
+                          timeout=10).stdout
+
+
+def main_window_origin(timeout):
+    """The main window's top left corner, once it is shown."""
+    until = time.monotonic() + timeout
+    while time.monotonic() < until:
+        for window in xdotool("search", "--onlyvisible", "--class", "FLTK").split():
+            if xdotool("getwindowname", window).rstrip("\n") == "Tollix 1.0":
+                shape = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).split()
+                             if "=" in line)
+                return int(shape["X"]), int(shape["Y"])
+        time.sleep(0.1)
+    raise RuntimeError("the client's window never appeared")
+
+
+def join_when_shown(channel):
+    """Types "/join channel" into the client's command line once its window is shown, as a
+    user does; the flood server waits for that JOIN."""
+    x, y = main_window_origin(60)
+    xdotool("mousemove", x + rig.COMMAND_LINE[0], y + rig.COMMAND_LINE[1], "click", "1")
+    xdotool("type", "--delay", "8", "--", f"/join {channel}")
+    xdotool("key", "Return")
+
+
 def run_once(build, reader, lines, road, shot):
     server = os.path.join(build, "bench", "flood", "flood_server")
     command = [server, "-n", str(lines), "-r", road]
@@ -33,8 +62,13 @@ def run_once(build, reader, lines, road, shot):
     else:
         command += ["--", os.path.join(build, "bench", "flood", "bare_reader")]
     with tempfile.TemporaryDirectory() as workdir:
+        if reader == "tollix":
+            joiner = threading.Thread(target=join_when_shown, args=("#view" if road == "hidden" else "#flood",))
+            joiner.start()
         done = subprocess.run(command, cwd=workdir, env=env, capture_output=True, text=True,
                               timeout=RUN_TIMEOUT_S)
+        if reader == "tollix":
+            joiner.join()
     for line in done.stdout.splitlines():
         if line.startswith("result "):
             return dict(field.split("=", 1) for field in line.split()[1:])

@@ -158,30 +158,32 @@ static void send_flood(int fd, const struct line_pool *pool, long count)
         send_all(fd, pool->text, pool->offsets[count]);
 }
 
-/* Reads the registration; returns once NICK arrived, with the nick in `nick`. */
-static void read_registration(int fd, char *nick, size_t nick_size)
+/* Reads the client's lines until one begins with `prefix`; returns with the rest of it in
+   `rest`. */
+static void read_until(int fd, const char *prefix, char *rest, size_t rest_size)
 {
     char buffer[READ_BUFFER_SIZE];
     size_t fill = 0;
     while (fill < sizeof buffer - 1) {
         ssize_t n = recv(fd, buffer + fill, 1, 0);
         if (n <= 0)
-            fail("the client closed before it registered");
+            fail("the client closed before the line the flood waits for");
         fill++;
         if (buffer[fill - 1] != '\n')
             continue;
         buffer[fill - 1] = '\0';
         if (fill > 1 && buffer[fill - 2] == '\r')
             buffer[fill - 2] = '\0';
-        if (strncmp(buffer, "NICK ", 5) == 0) {
-            size_t n = strnlen(buffer + 5, nick_size - 1);
-            memcpy(nick, buffer + 5, n);
-            nick[n] = '\0';
+        size_t length = strlen(prefix);
+        if (strncmp(buffer, prefix, length) == 0) {
+            size_t n = strnlen(buffer + length, rest_size - 1);
+            memcpy(rest, buffer + length, n);
+            rest[n] = '\0';
             return;
         }
         fill = 0;
     }
-    fail("registration line too long");
+    fail("a line of the client too long");
 }
 
 static int listen_socket(void)
@@ -285,13 +287,20 @@ int main(int argc, char **argv)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
     char nick[64];
-    read_registration(fd, nick, sizeof nick);
+    read_until(fd, "NICK ", nick, sizeof nick);
+    const char *channel = hidden ? "#view" : "#flood";
+    send_text(fd, ":flood.test 001 %s :Welcome to the flood\r\n", nick);
+    /* The client takes a channel into view when its user joins it (flood.py types the
+       "/join"); the bare reader reads on without joining. */
+    if (watch) {
+        char joined[64];
+        read_until(fd, "JOIN ", joined, sizeof joined);
+        send_text(fd, ":%s!~u@flood.test JOIN :%s\r\n", nick, channel);
+    }
     pthread_t reader;
     pthread_create(&reader, NULL, read_client, &fd);
-    send_text(fd, ":flood.test 001 %s :Welcome to the flood\r\n", nick);
-    send_text(fd, ":flood.test 353 %s = %s :%s\r\n", nick, hidden ? "#view" : "#flood",
-              pool.names);
-    send_text(fd, ":flood.test 366 %s %s :End of NAMES list.\r\n", nick, hidden ? "#view" : "#flood");
+    send_text(fd, ":flood.test 353 %s = %s :%s\r\n", nick, channel, pool.names);
+    send_text(fd, ":flood.test 366 %s %s :End of NAMES list.\r\n", nick, channel);
     for (int i = 0; hidden && i < VIEW_LINES; i++)
         send_text(fd, ":user%02d!~u@flood.test PRIVMSG #view :a quiet line %d\r\n", i, i + 1);
     send_text(fd, "PING :ready\r\n");
