@@ -27,8 +27,8 @@
 
 // A chat line: text, one TAB and the channel, 999 characters at most.
 constexpr size_t CHAT_LINE_MAX = 999;
-// A user-list line: "@C180", "@C60" and a 19-character nick.
-constexpr size_t USER_LINE_MAX = 28;
+// A user-list line: "@C180", "@C60" and a nick of up to 63 characters.
+constexpr size_t USER_LINE_MAX = 5 + 4 + (NICK_SIZE - 1);
 
 static std::optional<WirePair> wire;
 // Taken before libFuzzer may close standard error to silence the client.
