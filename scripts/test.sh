@@ -9,8 +9,10 @@ bash scripts/setup.sh build
 smoke=0
 bench/flood/run.sh --build build --smoke || smoke=$?
 # The same tests built with AddressSanitizer and UBSan: any report fails its test. The
-# suppressions cover the toolkit's and the X libraries' own allocations (not instrumented).
+# suppressions name the toolkit's font cache by function, which only the slow unwinder finds
+# in stacks through the uninstrumented libraries.
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0"
+export ASAN_OPTIONS="fast_unwind_on_malloc=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 bash scripts/setup.sh build-asan -DTOLLIX_SANITIZE=ON
 sanitized=0

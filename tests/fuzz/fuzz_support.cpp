@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "client/chat_view.h"
-#include "client/chat_view_widget.h"
 #include "client/main_window.h"
+#include "client/chat_view_widget.h"
 #include "client/nick_list.h"
 #include "client/numeric_reply.h"
 #include "client/options.h"
@@ -27,8 +27,8 @@
 
 // A chat line: text, one TAB and the channel, 999 characters at most.
 constexpr size_t CHAT_LINE_MAX = 999;
-// A user-list line: "@C180", "@C60" and a nick of up to 63 characters.
-constexpr size_t USER_LINE_MAX = 5 + 4 + (NICK_SIZE - 1);
+// A user-list line: "@C180", "@C60" and a nick of at most NICK_SIZE - 1 characters.
+constexpr size_t USER_LINE_MAX = 5 + 4 + NICK_SIZE - 1;
 
 static std::optional<WirePair> wire;
 // Taken before libFuzzer may close standard error to silence the client.

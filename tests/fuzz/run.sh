@@ -25,7 +25,7 @@ else
     limit="-max_total_time=$seconds"
 fi
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1"
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"  # the suppressions name functions
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 out=$root/tests/artefacts/fuzz
