@@ -184,6 +184,31 @@ class ChatView(unittest.TestCase):
             wait_said(rig, bob, "bob on #test, later")
             expect_view(rig, shown=RED, absent=BLUE, newest=GREEN, name="test_later")
 
+    def test_long_message_goes_on_in_its_colours(self):
+        """A 450-character message is shown whole: its end, "END" in red, stands in the
+        continuation row, seen once the view is scrolled to its right edge."""
+        with Rig(TOLLIX) as rig:
+            self.start(rig)
+            alice, = rig.peers(["alice"])
+            alice.join("#long")
+            rig.join("#long")
+            words = ("word " * 90)[:447]
+            alice.send("PRIVMSG #long :%s\x034END" % words)
+            rig.wait_log(r"SERVER> :alice!\S+ PRIVMSG #long :word .*END")
+            expect_view(rig, name="long_message", overflows=False)
+            trough = (CHAT_TEXT[0] + CHAT_TEXT[2] - 20, CHAT_TEXT[1] + CHAT_TEXT[3] + 8)
+            for _ in range(12):  # each click in the scrollbar's trough pages right
+                rig.click(*trough)
+
+            def red_only_in_the_last_row():
+                rows = rows_of_view(rig)
+                return len(rows) >= 2 and RED in rows[-1][2] and RED not in rows[-2][2]
+            try:
+                wait_for(red_only_in_the_last_row, 10,
+                         lambda: "no red END in the continuation row: %r" % (rows_of_view(rig),))
+            finally:
+                rig.screenshot("chat_view_long_message_right")
+
 
 if __name__ == "__main__":
     TOLLIX = os.path.abspath(sys.argv.pop(1))
