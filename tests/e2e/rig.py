@@ -361,12 +361,14 @@ class Peer:
 
 
 def _socket_of_another_user(number):
-    """Whether the display's socket belongs to another user; root may replace any."""
+    """Whether the display's socket belongs to another user. In a user namespace the
+    process is root by its own ids yet cannot replace another user's socket, so any other
+    owner counts (real root merely picks another number)."""
     try:
         owner = os.stat("/tmp/.X11-unix/X%d" % number).st_uid
     except FileNotFoundError:
         return False
-    return os.getuid() != 0 and owner != os.getuid()
+    return owner != os.getuid()
 
 
 def claim_display():
