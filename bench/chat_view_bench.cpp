@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
 #include "colour_lines/ansi_browser.h"
@@ -115,18 +116,57 @@ void run_case(const char *name, const char *current, ChannelOf channel_of)
     printf("%12s %14.2f %16.2f\n", "last/first", last.add_us / first.add_us, last.total_us / first.total_us);
 }
 
-void filter_case()
+// The channel of line i of the picking case: half the lines for #busy, the rest for
+// #other, and every 100,000 lines one for #quiet and one of the server.
+const char *pick_channel(int i, int)
 {
-    printf("\nfilter_chat_view over %d lines\n", SIZES[2]);
-    printf("%20s %12s\n", "channel", "time");
-    for (const char *channel : {"#busy", "#quiet", "#_ircserver_"}) {
-        auto start = Clock::now();
-        filter_chat_view(channel);
-        double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        printf("%20s %9.1f ms\n", channel, ms);
-    }
+    if (i % 100000 == 7)
+        return "#quiet";
+    if (i % 100000 == 11)
+        return "";
+    return i % 2 ? "#busy" : "#other";
+}
+
+// A pick of a channel in the channel list, timed to the end of the draw that follows it;
+// the median of several picks of each view, taken in turn so that each pick changes the view.
+void pick_case()
+{
+    constexpr int LINES = SIZES[2];
+    constexpr int PICK_ROUNDS = 7;
+    struct View {
+        const char *name;
+        const char *channel;
+        int mixed;
+        std::vector<double> ms;
+    } views[] = {
+        {"#busy", "#busy", 0, {}},
+        {"#quiet", "#quiet", 0, {}},
+        {"#_ircserver_, mixed view on", "#_ircserver_", 1, {}},
+        {"#_ircserver_, mixed view off", "#_ircserver_", 0, {}},
+    };
+    reset_view("#busy");
+    fill_to(LINES, pick_channel);
     Fl::flush();
     Fl::check();
+    for (int round = 0; round < PICK_ROUNDS; round++) {
+        for (View &view : views) {
+            mixed_view = view.mixed;
+            snprintf(current_channel, sizeof current_channel, "%s", view.channel);
+            auto start = Clock::now();
+            filter_chat_view(view.channel);
+            Fl::flush();
+            view.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            Fl::check();
+        }
+    }
+    printf("\npicking a channel with %d lines held, to the end of the next draw (median of %d)\n", LINES,
+           PICK_ROUNDS);
+    printf("%-30s %12s\n", "view", "time");
+    for (View &view : views) {
+        std::sort(view.ms.begin(), view.ms.end());
+        printf("%-30s %9.2f ms\n", view.name, view.ms[view.ms.size() / 2]);
+    }
+    mixed_view = 0;
 }
 
 // Heap held per line of 100 characters; one line in every `hidden_every` goes to another
@@ -173,7 +213,7 @@ int main()
              "#quiet", [](int i, int target) {
                  return i < 3 || (i >= target - 3 && i < target) ? "#quiet" : (i % 2 ? "#busy" : "#other");
              });
-    filter_case();
+    pick_case();
     memory_case();
     return 0;
 }

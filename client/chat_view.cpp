@@ -2,11 +2,17 @@
 #include "client/chat_view.h"
 
 #include <FL/Fl_Multiline_Output.H>
+#include <FL/fl_draw.H>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include <algorithm>
+#include <cstdint>
+
+#include "client/channel_mention.h"
+#include "client/chat_view_widget.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
 #include "client/server_connection.h"
@@ -235,33 +241,186 @@ void apply_font_flags()
         size = 16;
     if (font_small)
         size = 8;
-    // A new size re-measures every line and scrolls to the top, so only a change is applied.
-    if (size != 0 && chat_browser->textsize() != size)
+    if (size != 0)
         chat_browser->textsize(size);
+}
+
+}  // namespace
+
+namespace {
+
+// lead, then the first length bytes of text translated, a TAB and the channel column.
+// Returns where the TAB stands.
+size_t build_line(const char *lead, const char *text, size_t length, const char *channel,
+                  char (&line)[CHAT_LINE_SIZE])
+{
+    char column[CHANNEL_SIZE];
+    size_t column_length = copy_channel_column(channel, column);
+    LineWriter writer{line, 0, CHAT_LINE_SIZE - 1 - 1 - column_length, false};
+    writer.put_text(lead, strlen(lead));
+    translate(text, length, writer);
+    size_t end = writer.length;
+    line[end] = '\t';
+    memcpy(line + end + 1, column, column_length);
+    line[end + 1 + column_length] = '\0';
+    return end;
+}
+
+// Whether a piece may end at p: not inside a UTF-8 character, a colour code's numbers or an
+// escape sequence. *code_end and *escape_end carry where the last code and sequence end.
+bool cut_allowed(const char *text, size_t length, size_t p, size_t *code_end, size_t *escape_end)
+{
+    if (p >= length)
+        return true;
+    return p >= *code_end && p >= *escape_end && !is_continuation((unsigned char)text[p]);
+}
+
+// Moves the scan over the byte at p, noting codes and sequences that begin there.
+void scan_byte(const char *text, size_t length, size_t p, size_t *code_end, size_t *escape_end)
+{
+    unsigned char c = (unsigned char)text[p];
+    if ((c == 0x03 || c == 0x0B) && p >= *code_end)
+        *code_end = parse_colour(text, length, p + 1).end;
+    if (c == 0x1B && p >= *escape_end && p + 1 < length && text[p + 1] == '[') {
+        size_t q = p + 2;
+        while (q < length && !((unsigned char)text[q] >= 0x40 && (unsigned char)text[q] <= 0x7E))
+            q++;
+        *escape_end = q < length ? q + 1 : length;
+    }
+}
+
+// The widest a printable ASCII character is drawn at the view's size, plain or bold.
+int widest_ascii(Fl_Font font, Fl_Fontsize size)
+{
+    static Fl_Font known_font = -1;
+    static Fl_Fontsize known_size = -1;
+    static int widest = 0;
+    if (font == known_font && size == known_size)
+        return widest;
+    widest = 0;
+    for (Fl_Font f : {font, (Fl_Font)(font | FL_BOLD)}) {
+        fl_font(f, size);
+        for (char c = 0x20; c < 0x7F; c++)
+            widest = std::max(widest, (int)fl_width(&c, 1) + 1);
+    }
+    known_font = font;
+    known_size = size;
+    return widest;
+}
+
+// Whether the piece [start, end) with lead fits the view's first column.
+bool piece_fits(const char *lead, const char *text, size_t start, size_t end)
+{
+    char line[CHAT_LINE_SIZE];
+    size_t tab = build_line(lead, text + start, end - start, "", line);
+    line[tab] = '\0';
+    return ansi_drawn_width(line, '@', chat_browser->textfont(), chat_browser->textsize()) <= CHAT_PIECE_WIDTH;
+}
+
+// Text that cannot be drawn wider than the column: ASCII, few enough characters.
+bool surely_fits(const char *text, size_t start, size_t end)
+{
+    for (size_t p = start; p < end; p++)
+        if ((unsigned char)text[p] >= 0x80)
+            return false;
+    int widest = widest_ascii(chat_browser->textfont(), chat_browser->textsize());
+    return (long)(end - start) * widest <= CHAT_PIECE_WIDTH;
 }
 
 }  // namespace
 
 void build_chat_line(const char *text, const char *channel, char (&line)[CHAT_LINE_SIZE])
 {
-    char copy[CHAT_TEXT_SIZE];
-    size_t length = str_copy_n(copy, text, CHAT_TEXT_SIZE - 1, sizeof copy);
-    char column[CHANNEL_SIZE];
-    size_t column_length = copy_channel_column(channel, column);
-
-    LineWriter writer{line, 0, CHAT_LINE_SIZE - 1 - 1 - column_length, false};
-    translate(copy, length, writer);
-    size_t end = writer.length;
-    line[end++] = '\t';
-    memcpy(line + end, column, column_length);
-    line[end + column_length] = '\0';
+    build_line("", text, strnlen(text, CHAT_TEXT_SIZE - 1), channel, line);
 }
 
-bool chat_line_shown(const char *channel, const char *current, int mixed)
+size_t chat_piece_end(const char *text, size_t start, size_t length, const char *lead)
+{
+    if (length - start <= CHAT_TEXT_SIZE - 1 && surely_fits(text, start, length))
+        return length;
+    // The places a piece may end, from the first character behind start to the byte limit.
+    size_t limit = std::min(length, start + CHAT_TEXT_SIZE - 1);
+    size_t code_end = 0, escape_end = 0;
+    size_t ends[CHAT_TEXT_SIZE];
+    size_t count = 0;
+    for (size_t p = 0; p <= limit; p++) {
+        if (p > start && cut_allowed(text, length, p, &code_end, &escape_end))
+            ends[count++] = p;
+        if (p < limit)
+            scan_byte(text, length, p, &code_end, &escape_end);
+    }
+    if (count == 0)
+        return limit;
+    size_t end = ends[count - 1];
+    if (end == length && surely_fits(text, start, end))
+        return end;
+    if (!piece_fits(lead, text, start, end)) {
+        size_t low = 0, high = count - 1;  // ends[low] is taken to fit: one character always does
+        while (low + 1 < high) {
+            size_t middle = (low + high) / 2;
+            if (piece_fits(lead, text, start, ends[middle]))
+                low = middle;
+            else
+                high = middle;
+        }
+        end = ends[low];
+    }
+    if (end == length)
+        return end;
+    for (size_t p = end; p > start + 1 && p + CHAT_CUT_WINDOW > end; p--)
+        if (text[p - 1] == ' ')
+            return p;
+    return end;
+}
+
+void chat_piece_lead(const char *text, size_t cut, char (&lead)[CHAT_LEAD_SIZE])
+{
+    size_t prefix = 0;
+    if (text[0] == '@' && text[1] == 'C') {
+        prefix = 2;
+        while (prefix < cut && is_ascii_digit(text[prefix]))
+            prefix++;
+    }
+    // Every formatting code starts with SGR 0: the state is the last code's translation and
+    // the escape sequences behind it.
+    size_t length = strlen(text);
+    size_t last_code = SIZE_MAX, code_end = 0, escape_end = 0;
+    for (size_t p = 0; p < cut; p++) {
+        unsigned char c = (unsigned char)text[p];
+        if (is_formatting_code(c) && c != 0x09 && p >= code_end && p >= escape_end)
+            last_code = p;
+        scan_byte(text, length, p, &code_end, &escape_end);
+    }
+    LineWriter writer{lead, 0, CHAT_LEAD_SIZE - 1, false};
+    writer.put_text(text, prefix);
+    size_t state_start = writer.length;
+    size_t from = last_code == SIZE_MAX ? 0 : last_code;
+    if (last_code != SIZE_MAX) {
+        size_t code_length = (text[last_code] == 0x03 || text[last_code] == 0x0B)
+                                 ? parse_colour(text, length, last_code + 1).end - last_code
+                                 : 1;
+        translate(text + last_code, code_length, writer);
+        from = last_code + code_length;
+    }
+    escape_end = 0;
+    for (size_t p = from; p < cut; p++) {
+        if (text[p] != 0x1B || p < escape_end || p + 1 >= cut || text[p + 1] != '[')
+            continue;
+        size_t before = escape_end;
+        scan_byte(text, length, p, &code_end, &escape_end);
+        if (escape_end > before && escape_end <= cut)
+            writer.put_text(text + p, escape_end - p);
+    }
+    if (writer.length == state_start && text[cut] == '@')
+        writer.put_text("@.", 2);
+    lead[writer.length] = '\0';
+}
+
+bool chat_line_shown(const char *line, const char *channel, const char *current, int mixed)
 {
     bool server_view = strcmp(current, SERVER_CHANNEL) == 0;
-    if (channel[0] == '\0')
-        return server_view || current[0] == '\0';
+    if (channel[0] == '\0' || strcmp(channel, SERVER_CHANNEL) == 0)
+        return server_view || current[0] == '\0' || chat_line_names_channel(line, current);
     return strcmp(channel, current) == 0 || (server_view && mixed);
 }
 
@@ -282,29 +441,36 @@ void add_chat_line(const char *text)
         return;
     }
     apply_font_flags();
+    size_t length = strlen(text);
+    // The LF that ends most formats goes with the last piece and never makes a piece alone.
+    size_t content = length > 0 && text[length - 1] == '\n' ? length - 1 : length;
     char line[CHAT_LINE_SIZE];
-    build_chat_line(text, line_channel, line);
-    if (chat_line_shown(line_channel, current_channel, mixed_view)) {
-        chat_browser->add_line(line);
-        chat_browser->scroll_to_bottom();
-    } else {
-        chat_browser->add_hidden_line(line);
+    char lead[CHAT_LEAD_SIZE] = "";
+    size_t cut = chat_piece_end(text, 0, content, lead);
+    build_line(lead, text, cut == content ? length : cut, line_channel, line);
+    bool shown = chat_line_shown(line, line_channel, current_channel, mixed_view);
+    if (shown)
+        chat_browser->add(line);
+    else
+        chat_browser->add_hidden(line);
+    while (cut < content) {
+        chat_piece_lead(text, cut, lead);
+        size_t end = chat_piece_end(text, cut, content, lead);
+        build_line(lead, text + cut, (end == content ? length : end) - cut, line_channel, line);
+        chat_browser->add_continuation(line);
+        cut = end;
     }
+    if (shown)
+        chat_browser->scroll_to_bottom();
     line_channel[0] = '\0';
 }
 
 void filter_chat_view(const char *channel)
 {
-    bool show_all = strcmp(channel, SERVER_CHANNEL) == 0 && mixed_view;
-    int size = chat_browser->size();
-    for (int i = 1; i <= size; i++) {
-        if (show_all || strstr(chat_browser->text(i), channel) != nullptr)
-            chat_browser->show_line(i);
-        else
-            chat_browser->hide_line(i);
-    }
-    chat_browser->make_visible(size);
-    chat_browser->index_shown_lines();
+    if (strcmp(channel, SERVER_CHANNEL) == 0 && mixed_view)
+        chat_browser->show_all();
+    else
+        chat_browser->show_channel(channel);
 }
 
 void channel_select_cb(Fl_Widget *, void *)

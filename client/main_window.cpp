@@ -10,6 +10,7 @@
 
 #include "client/actions.h"
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/command.h"
 #include "client/dialogs.h"
 #include "client/help_window.h"
@@ -19,7 +20,7 @@
 Fl_Double_Window *main_window;
 Fl_Menu_Bar *menu_bar;
 Fl_Multiline_Output *topic_output;
-AnsiBrowser *chat_browser;
+ChatView *chat_browser;
 Fl_Input *command_input;
 AnsiBrowser *user_browser;
 Fl_Button *whois_button;
@@ -91,7 +92,7 @@ void main_window_build()
     topic_output->textsize(13);
     topic_output->textcolor(TOPIC_TEXT_COLOR);
 
-    chat_browser = new AnsiBrowser(0, 55, 565, 400);
+    chat_browser = new ChatView(0, 55, 565, 400);
     chat_browser->type(FL_NORMAL_BROWSER);
     chat_browser->color(FL_DARK3);
     chat_browser->selection_color(FL_WHITE);

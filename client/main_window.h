@@ -4,6 +4,7 @@
 #include <FL/Fl_Menu_Item.H>
 
 class AnsiBrowser;
+class ChatView;
 class Fl_Button;
 class Fl_Double_Window;
 class Fl_Input;
@@ -14,7 +15,7 @@ class Fl_Widget;
 extern Fl_Double_Window *main_window;
 extern Fl_Menu_Bar *menu_bar;
 extern Fl_Multiline_Output *topic_output;
-extern AnsiBrowser *chat_browser;
+extern ChatView *chat_browser;
 extern Fl_Input *command_input;
 extern AnsiBrowser *user_browser;
 extern Fl_Button *whois_button;

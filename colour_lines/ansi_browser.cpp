@@ -44,6 +44,7 @@ struct column_format {
     Fl_Font font;
     Fl_Fontsize size;
     Fl_Align align;
+    bool own_font = false;  // a code set the font or the size
 };
 
 // Where codes that draw at once ("B", "-", "u") draw: the column's box.
@@ -108,6 +109,8 @@ const char *read_format_codes(const char *p, const char *end, char format_char, 
     while (at_format_char(p, end, format_char) && p + 1 != end && p[1] && p[1] != format_char) {
         char code = p[1];
         p += 2;
+        if (strchr("lLmMsSbiftF", code))
+            f->own_font = true;
         switch (code) {
         case 'l': case 'L': f->size = 24; break;
         case 'm': case 'M': f->size = 18; break;
@@ -273,32 +276,55 @@ int measured_width(const char *p)
     }
 }
 
+column_format column_start(const ansi_list_style &style)
+{
+    return column_format{style.text_color, style.background, style.font, style.size, FL_ALIGN_LEFT};
+}
+
 }  // namespace
 
-AnsiBrowser::AnsiBrowser(int x, int y, int w, int h, const char *label) : Fl_Browser(x, y, w, h, label) {}
-
-Fl_Image *AnsiBrowser::line_icon(void *item) { return record(item)->icon; }
-
-bool AnsiBrowser::line_hidden(void *item) { return (record(item)->flags & LINE_HIDDEN) != 0; }
-
-const char *AnsiBrowser::line_text(void *item) { return record(item)->txt; }
-
-void AnsiBrowser::item_draw(void *item, int x, int y, int w, int h) const
+const char *ansi_text_after_codes(const char *column, const char *end, char format_char)
 {
-    line_record *line = record(item);
-    const line_style style{{textcolor(), color(), textfont(), textsize(), FL_ALIGN_LEFT},
-                           selection_color(), format_char(), active_r() != 0, item_selected(item) != 0};
-    char *p = line->txt;
-    const int *width_entry = column_widths();
+    column_format f{FL_FOREGROUND_COLOR, FL_BACKGROUND_COLOR, FL_HELVETICA, FL_NORMAL_SIZE, FL_ALIGN_LEFT};
+    return text_after_codes(column, end, format_char, &f, nullptr);
+}
+
+int ansi_drawn_width(const char *column, char format_char, Fl_Font font, Fl_Fontsize size)
+{
+    column_format f{FL_FOREGROUND_COLOR, FL_BACKGROUND_COLOR, font, size, FL_ALIGN_LEFT};
+    const char *p = text_after_codes(column, nullptr, format_char, &f, nullptr);
+    sgr_state state;
+    sgr_init(&state, f.text_color, f.background, f.font, f.size);
+    double width = 0;
+    for (;;) {
+        const char *stop = p;
+        while (!is_control(*stop))
+            stop++;
+        if (stop != p) {
+            fl_font(state.font, state.size);
+            width += fl_width(p, (int)(stop - p));
+        }
+        if (*stop == '\0')
+            return (int)width;
+        p = stop[0] == ESC && stop[1] == '[' ? sgr_parse(&state, stop + 2) : stop + 1;
+    }
+}
+
+void ansi_draw_line(char *text, Fl_Image *icon, bool selected, const ansi_list_style &list, int x, int y, int w,
+                    int h)
+{
+    const line_style style{column_start(list), list.selection, list.format_char, list.active, selected};
+    char *p = text;
+    const int *width_entry = list.column_widths;
     bool first = true;
     while (w > NARROWEST_COLUMN) {
         int w1 = w;
-        char *end = column_end(p, *width_entry, column_char());
+        char *end = column_end(p, *width_entry, list.column_char);
         if (end)
             w1 = *width_entry++;
-        if (first && line->icon) {
-            line->icon->draw(x + 2, y + 1);
-            int icon_w = line->icon->w() + 2;
+        if (first && icon) {
+            icon->draw(x + 2, y + 1);
+            int icon_w = icon->w() + 2;
             x += icon_w;
             w -= icon_w;
             w1 -= icon_w;
@@ -309,61 +335,95 @@ void AnsiBrowser::item_draw(void *item, int x, int y, int w, int h) const
         draw_column(p, column_box{x, y, w1, h, style.selected}, end != nullptr, style);
         if (!end)
             return;
-        *end = column_char();
+        *end = list.column_char;
         x += w1;
         w -= w1;
         p = end + 1;
     }
 }
 
-int AnsiBrowser::item_height(void *item) const
+int ansi_line_height(const char *text, const Fl_Image *icon, const ansi_list_style &list, bool *list_font)
 {
-    line_record *line = record(item);
-    if (line->flags & LINE_HIDDEN)
-        return 0;
     int height = 2;  // never 0 for a shown line
-    if (!line->txt[0]) {
-        fl_font(textfont(), textsize());
+    bool measured = false;
+    bool own_font = icon != nullptr;
+    if (!text[0]) {
+        fl_font(list.font, list.size);
         height = std::max(height, fl_height());
+        measured = true;
     }
-    const int *width_entry = column_widths();
-    for (char *p = line->txt; *p;) {
-        char *end = column_end(p, *width_entry++, column_char());
-        column_format f{textcolor(), color(), textfont(), textsize(), FL_ALIGN_LEFT};
-        const char *text = text_after_codes(p, end, format_char(), &f, nullptr);
-        if (end ? text < end : *text != '\0') {
+    const int *width_entry = list.column_widths;
+    for (const char *p = text; *p;) {
+        const char *end = column_end(const_cast<char *>(p), *width_entry++, list.column_char);
+        column_format f = column_start(list);
+        const char *column_text = text_after_codes(p, end, list.format_char, &f, nullptr);
+        if (end ? column_text < end : *column_text != '\0') {
             fl_font(f.font, f.size);
             height = std::max(height, fl_height());
+            measured = true;
+            own_font = own_font || f.own_font;
         }
         if (!end)
             break;
         p = end + 1;
     }
-    if (line->icon)
-        height = std::max(height, line->icon->h() + 2);
+    if (icon)
+        height = std::max(height, icon->h() + 2);
+    if (list_font)
+        *list_font = measured && !own_font;
     return height;
 }
 
-int AnsiBrowser::item_width(void *item) const
+int ansi_line_width(const char *text, const Fl_Image *icon, const ansi_list_style &list)
 {
-    line_record *line = record(item);
-    const char *p = line->txt;
+    const char *p = text;
     int width = 0;
-    for (const int *entry = column_widths(); *entry; entry++) {
-        const char *end = column_char() ? strchr(p, column_char()) : nullptr;
+    for (const int *entry = list.column_widths; *entry; entry++) {
+        const char *end = list.column_char ? strchr(p, list.column_char) : nullptr;
         if (!end)
             break;
         p = end + 1;
         width += *entry;
     }
-    column_format f{textcolor(), color(), textfont(), textsize(), FL_ALIGN_LEFT};
+    column_format f = column_start(list);
     bool closed;
-    p = read_format_codes(p, nullptr, format_char(), &f, nullptr, &closed);
+    p = read_format_codes(p, nullptr, list.format_char, &f, nullptr, &closed);
     // As the toolkit measures: from the second of "@@", and a lone format character counts.
-    if (at_format_char(p, nullptr, format_char()) && p[1])
+    if (at_format_char(p, nullptr, list.format_char) && p[1])
         p++;
-    if (width == 0 && line->icon)
-        width = line->icon->w();
+    if (width == 0 && icon)
+        width = icon->w();
     fl_font(f.font, f.size);
     return width + measured_width(p) + 6;
+}
+
+AnsiBrowser::AnsiBrowser(int x, int y, int w, int h, const char *label) : Fl_Browser(x, y, w, h, label) {}
+
+Fl_Image *AnsiBrowser::line_icon(void *item) { return record(item)->icon; }
+
+bool AnsiBrowser::line_hidden(void *item) { return (record(item)->flags & LINE_HIDDEN) != 0; }
+
+const char *AnsiBrowser::line_text(void *item) { return record(item)->txt; }
+
+ansi_list_style AnsiBrowser::list_style() const
+{
+    return ansi_list_style{column_widths(), column_char(), format_char(), textfont(), textsize(),
+                           textcolor(),     color(),       selection_color(), active_r() != 0};
+}
+
+void AnsiBrowser::item_draw(void *item, int x, int y, int w, int h) const
+{
+    ansi_draw_line(const_cast<char *>(line_text(item)), line_icon(item), item_selected(item) != 0, list_style(), x, y, w, h);
+}
+
+int AnsiBrowser::item_height(void *item) const
+{
+    if (line_hidden(item))
+        return 0;
+    return ansi_line_height(line_text(item), line_icon(item), list_style());
+}
+
+int AnsiBrowser::item_width(void *item) const
+{
+    return ansi_line_width(line_text(item), line_icon(item), list_style());
 }

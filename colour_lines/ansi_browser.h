@@ -3,27 +3,40 @@
 
 #include <FL/Fl_Browser.H>
 
-#include <unordered_map>
+// The settings of a line list that each of its lines is measured and drawn with.
+struct ansi_list_style {
+    const int *column_widths;  // ended by 0
+    char column_char;
+    char format_char;
+    Fl_Font font;
+    Fl_Fontsize size;
+    Fl_Color text_color;
+    Fl_Color background;
+    Fl_Color selection;
+    bool active;
+};
+
+// Draws one line in its row: its icon, its columns with their "@" codes and SGR sequences,
+// and a marker where text is cut off at a column's end. The text reads the same afterwards;
+// while it is drawn, each segment is ended by a NUL of its own.
+void ansi_draw_line(char *text, Fl_Image *icon, bool selected, const ansi_list_style &style, int x, int y, int w,
+                    int h);
+// The line's height and width as the toolkit measures them, with "@F" and "@S" clamped to fonts
+// and sizes it can open. *list_font tells whether the height is the list's own line height:
+// no column sets a font or size of its own, and the line has text and no icon.
+int ansi_line_height(const char *text, const Fl_Image *icon, const ansi_list_style &style,
+                     bool *list_font = nullptr);
+int ansi_line_width(const char *text, const Fl_Image *icon, const ansi_list_style &style);
+// How wide one column's text (no column character in it) is drawn: behind its "@" codes, each
+// segment in the font and size that the escape sequences before it leave, control bytes as
+// nothing. font and size are the list's.
+int ansi_drawn_width(const char *column, char format_char, Fl_Font font, Fl_Fontsize size);
+// Where the text of a column, which ends at end or at a NUL, begins behind its "@" codes.
+const char *ansi_text_after_codes(const char *column, const char *end, char format_char);
 
 class AnsiBrowser : public Fl_Browser {
 public:
     AnsiBrowser(int x, int y, int w, int h, const char *label = nullptr);
-
-    // Fl_Browser::add with no data, keeping the index of shown lines up to date.
-    void add_line(const char *text);
-    // add_line and hide_line of the new line in one step: a line that is never shown changes
-    // neither the index of shown lines nor the drawing.
-    void add_hidden_line(const char *text);
-    // Fl_Browser::clear, and the index of shown lines with it.
-    void clear();
-    // Fl_Browser::hide(int) and show(int) without the walk from the top line that asks
-    // whether the line is on screen; the widget is redrawn instead.
-    void hide_line(int line);
-    void show_line(int line);
-    // Rebuilds the index of shown lines after hide_line/show_line inside the list.
-    void index_shown_lines();
-    // The scroll position that puts the last line at the bottom edge, without walking the list.
-    void scroll_to_bottom();
 
 protected:
     // Draws the line's columns with their "@" codes and SGR sequences, marks text cut off
@@ -36,25 +49,7 @@ protected:
     static Fl_Image *line_icon(void *item);
     static bool line_hidden(void *item);
     static const char *line_text(void *item);
-    // Walks over shown lines that skip runs of hidden ones, while the index is in use.
-    void *item_first() const override;
-    void *item_next(void *item) const override;
-    void *item_prev(void *item) const override;
 
 private:
-    bool index_in_use() const;
-    void index_mark_current();
-    void index_append_shown(void *line);
-    void index_drop_last_shown();
-
-    bool walk_cut_ = false;  // while set, item_next ends every walk at once
-    // The index of shown lines: the first and the last, and a link across each run of hidden
-    // lines between two shown ones. In use only while the list still has the size and the last
-    // line it had when the index was last brought up to date.
-    void *first_shown_ = nullptr;
-    void *last_shown_ = nullptr;
-    std::unordered_map<const void *, void *> next_shown_;
-    std::unordered_map<const void *, void *> prev_shown_;
-    int indexed_size_ = -1;
-    void *indexed_last_ = nullptr;
+    ansi_list_style list_style() const;
 };

@@ -460,12 +460,25 @@ class Peer:
             pass
 
 
+def _socket_of_another_user(number):
+    """Whether the display's socket belongs to another user. In a user namespace the
+    process is root by its own ids yet cannot replace another user's socket, so any other
+    owner counts (real root merely picks another number)."""
+    try:
+        owner = os.stat("/tmp/.X11-unix/X%d" % number).st_uid
+    except FileNotFoundError:
+        return False
+    return owner != os.getuid()
+
+
 def claim_display():
     """A display number that no other run holds, and the open file whose lock keeps it until
     the process ends. Xvfb's own pick (-displayfd alone) takes the lock files of X servers in
     other pid namespaces for stale, so parallel tests all got :0 and broke each other's
     keymap; a lock on a file in the shared /tmp does not."""
     for number in range(100, 1000):
+        if _socket_of_another_user(number):
+            continue  # left by a killed X server of another user: ours could not replace it
         try:
             fd = os.open("/tmp/tollix-e2e-display-%d.lock" % number, os.O_CREAT | os.O_RDWR, 0o600)
         except PermissionError:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/main_window.h"
 #include "client/str_copy.h"
 #include "colour_lines/ansi_browser.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/command.h"
 #include "client/main_window.h"
 #include "client/server_connection.h"

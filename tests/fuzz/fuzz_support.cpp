@@ -14,6 +14,7 @@
 
 #include "client/chat_view.h"
 #include "client/main_window.h"
+#include "client/chat_view_widget.h"
 #include "client/nick_list.h"
 #include "client/numeric_reply.h"
 #include "client/options.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/main_window.h"
 #include "client/server_connection.h"
 #include "client/private_prompt.h"

@@ -10,6 +10,7 @@
 
 #include "client/actions.h"
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/command.h"
 #include "client/main_window.h"
 #include "client/server_connection.h"

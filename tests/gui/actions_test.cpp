@@ -8,6 +8,7 @@
 #include <string>
 
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/main_window.h"
 #include "client/nick_list.h"
 #include "client/str_copy.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/main_window.h"
+#include "client/chat_view_widget.h"
 #include "client/server_list.h"
 #include "tests/gui/ui_test_support.h"
 #include "tests/support/offscreen.h"
@@ -194,15 +195,22 @@ TEST(Drawing, HostileFormatCodesInAllFourLists)
     main_window_build();
     select_server_cb(nullptr, nullptr);
     AnsiBrowser *server_browser = static_cast<AnsiBrowser *>(server_list_window->child(0));
-    for (AnsiBrowser *b : {chat_browser, user_browser, channel_browser}) {
+    auto add_lines = [&codes](auto *b) {
         for (const char *code : codes) {
             b->add((std::string(code) + "text\t" + code + "#chan").c_str());
             b->add((std::string("\033[1m") + code).c_str());
         }
-    }
-    for (AnsiBrowser *b : {chat_browser, user_browser, channel_browser, server_browser}) {
-        ASSERT_GE(b->size(), 5);
-        b->select(2);
+    };
+    add_lines(chat_browser);
+    add_lines(user_browser);
+    add_lines(channel_browser);
+    ASSERT_EQ(chat_browser->size(), 10);
+    for (Fl_Browser_ *b : {(Fl_Browser_ *)chat_browser, (Fl_Browser_ *)user_browser, (Fl_Browser_ *)channel_browser,
+                           (Fl_Browser_ *)server_browser}) {
+        if (b != chat_browser) {
+            ASSERT_GE(static_cast<AnsiBrowser *>(b)->size(), 5);
+            static_cast<AnsiBrowser *>(b)->select(2);
+        }
         Picture p = capture_widget(b);
         EXPECT_LT(p.count(WHITE), p.w * p.h);
     }

@@ -1,5 +1,6 @@
 // The chat view in the main window: lines shown or hidden, scrolling, filtering, channel pick.
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
@@ -17,14 +18,17 @@
 
 namespace {
 
-// The position at which the toolkit's own walk puts the last line at the bottom edge.
+// Where the toolkit's own list, holding the lines in view, puts the last one at the bottom edge.
 int toolkit_bottom()
 {
-    int saved = chat_browser->position();
-    chat_browser->lineposition(chat_browser->size(), Fl_Browser::BOTTOM);
-    int bottom = chat_browser->position();
-    chat_browser->position(saved);
-    return bottom;
+    AnsiBrowser plain(chat_browser->x(), chat_browser->y(), chat_browser->w(), chat_browser->h());
+    plain.textsize(chat_browser->textsize());
+    plain.column_widths(chat_browser->column_widths());
+    for (int i = 1; i <= chat_browser->size(); i++)
+        if (chat_browser->visible(i))
+            plain.add(chat_browser->text(i));
+    plain.lineposition(plain.size(), Fl_Browser::BOTTOM);
+    return plain.position();
 }
 
 class ChatViewTest : public ::testing::Test {
@@ -138,14 +142,14 @@ TEST_F(ChatViewTest, ChatPrintfFormatsAndTheLineIsCut)
     EXPECT_STREQ(line_channel, "");
 }
 
-TEST_F(ChatViewTest, FilterBySubstringOfTheWholeLine)
+TEST_F(ChatViewTest, FilterByWholeChannelName)
 {
     struct Line {
         const char *channel;
         const char *text;
     } lines[] = {
-        {"#a", "first"}, {"#ab", "longer name"}, {"", "server text names #a"}, {"#b", "other"},
-        {"", "server only"}, {"#c", "talks of #_ircserver_"}, {"#a", "last"},
+        {"#a", "first"}, {"#ab", "longer name"}, {"", "server text names #a."}, {"#b", "other talk of #a"},
+        {"", "server only, #ab"}, {"#c", "talks of #_ircserver_"}, {"#a", "last"},
     };
     struct Case {
         const char *name;
@@ -153,9 +157,10 @@ TEST_F(ChatViewTest, FilterBySubstringOfTheWholeLine)
         int mixed;
         std::string expected;
     } cases[] = {
-        {"a channel: its lines, longer names, mentions", "#a", 0, "1110001"},
+        {"a channel: its lines and the server lines naming it", "#a", 0, "1010001"},
+        {"a longer name", "#ab", 0, "0100100"},
         {"case-sensitive", "#A", 0, "0000000"},
-        {"the server view", "#_ircserver_", 0, "0010110"},
+        {"the server view", "#_ircserver_", 0, "0010100"},
         {"the server view, mixed", "#_ircserver_", 1, "1111111"},
         {"an empty name shows every line", "", 0, "1111111"},
         {"a name no line holds", "#zzz", 1, "0000000"},
@@ -227,4 +232,99 @@ TEST_F(ChatViewTest, ChannelPick)
     EXPECT_STREQ(topic_output->value(), "IRC server messages");
     EXPECT_EQ(shown(), "01");
     channel_browser->remove(2);
+}
+
+// A text longer than one chat line goes on in further lines, filed and shown with the first.
+TEST_F(ChatViewTest, LongMessagesGoOnInFurtherLines)
+{
+    const std::string E0 = "\x1b[0m", RED = "\x1b[91m", BLACK_BG = "\x1b[40m";
+    std::string words;
+    for (int i = 0; i < 60; i++)
+        words += "word" + std::to_string(i % 10) + " ";  // 360 bytes, a blank every 6
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<std::string> expected;  // the lines' texts, without their channel column
+    } cases[] = {
+        {"fits one line", std::string(249, 'x') + "\n", {std::string(249, 'x') + "\n"}},
+        {"cut behind the last blank", words,
+         {words.substr(0, 246), words.substr(246)}},
+        {"no blank in the last 40 bytes: at the byte limit", "a " + std::string(400, 'x'),
+         {"a " + std::string(247, 'x'), std::string(153, 'x')}},
+        {"the LF of the format stays with the last piece", std::string(300, 'x') + "\n",
+         {std::string(249, 'x'), std::string(51, 'x') + "\n"}},
+        {"never inside a UTF-8 character", std::string(1, 'x') + [] {
+             std::string s;
+             for (int i = 0; i < 150; i++)
+                 s += "\xc3\xa9";
+             return s;
+         }(),
+         {"x" + [] {
+              std::string s;
+              for (int i = 0; i < 124; i++)
+                  s += "\xc3\xa9";
+              return s;
+          }(),
+          [] {
+              std::string s;
+              for (int i = 0; i < 26; i++)
+                  s += "\xc3\xa9";
+              return s;
+          }()}},
+        {"the colour prefix and the colour in force go on", "@C4\x03" "4" + std::string(300, 'x'),
+         {"@C4" + E0 + RED + BLACK_BG + std::string(244, 'x'), "@C4" + E0 + RED + BLACK_BG + std::string(56, 'x')}},
+        {"a colour code is never split from its digits", std::string(247, 'x') + "\x03" "12ab",
+         {std::string(247, 'x'), E0 + "\x1b[94m" + BLACK_BG + "ab"}},
+        {"a reset code leaves SGR 0", "\x02" "b\x0f" + std::string(300, 'x'),
+         {E0 + "\x1b[1m\x1b[97mb" + E0 + std::string(246, 'x'), E0 + std::string(54, 'x')}},
+        {"text that begins with @ after the cut", std::string(249, 'x') + "@Cnot a code",
+         {std::string(249, 'x'), "@.@Cnot a code"}},
+    };
+    snprintf(current_channel, sizeof current_channel, "#a");
+    for (const Case &c : cases) {
+        chat_browser->clear();
+        add("#a", c.text.c_str());
+        add("#b", c.text.c_str());
+        std::vector<std::string> lines;
+        for (int i = 1; i <= chat_browser->size(); i++) {
+            std::string line = chat_browser->text(i);
+            lines.push_back(line.substr(0, line.rfind('\t')));
+        }
+        std::vector<std::string> expected = c.expected;
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(lines, expected) << c.name;
+        std::string shown_first = std::string(c.expected.size(), '1') + std::string(c.expected.size(), '0');
+        EXPECT_EQ(shown(), shown_first) << c.name;
+        filter_chat_view("#b");
+        EXPECT_EQ(shown(), std::string(c.expected.size(), '0') + std::string(c.expected.size(), '1')) << c.name;
+        filter_chat_view("#a");
+    }
+}
+
+// Wide letters are cut by the width the view draws at its text size, not by bytes alone.
+TEST_F(ChatViewTest, LongMessagesFitTheColumnAtTheTextSize)
+{
+    snprintf(current_channel, sizeof current_channel, "#a");
+    for (int large : {0, 1}) {
+        chat_browser->clear();
+        font_large = large;
+        std::string text(240, 'W');
+        add("#a", text.c_str());
+        ASSERT_GE(chat_browser->size(), 2) << large;
+        std::string joined;
+        for (int i = 1; i <= chat_browser->size(); i++) {
+            std::string piece = chat_browser->text(i);
+            piece = piece.substr(0, piece.rfind('\t'));
+            EXPECT_LE(ansi_drawn_width(piece.c_str(), '@', chat_browser->textfont(), chat_browser->textsize()),
+                      CHAT_PIECE_WIDTH);
+            if (i < chat_browser->size()) {  // one more letter would not fit
+                EXPECT_GT(ansi_drawn_width((piece + "W").c_str(), '@', chat_browser->textfont(),
+                                           chat_browser->textsize()),
+                          CHAT_PIECE_WIDTH);
+            }
+            joined += piece;
+        }
+        EXPECT_EQ(joined, text) << large;
+    }
+    font_large = 0;
 }

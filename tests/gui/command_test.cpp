@@ -159,7 +159,8 @@ const TypedCase TYPED_CASES[] = {
     // holds 512 bytes: 389 of text.
     {"600 characters reach the peer in two lines", "#c", LONG_TEXT,
      "PRIVMSG #c :" + std::string(389, 'x') + "\nPRIVMSG #c :" + std::string(211, 'x') + "\n",
-     {"<tollix> " + std::string(240, 'x') + "\t#c", "<tollix> " + std::string(211, 'x') + "\t#c"}},
+     {"<tollix> " + std::string(240, 'x') + "\t#c", std::string(149, 'x') + "\t#c",
+      "<tollix> " + std::string(211, 'x') + "\t#c"}},
 };
 
 // A long message goes out in pieces that the server relays whole: each relayed line within 512
@@ -183,22 +184,22 @@ TEST_F(CommandTest, LongMessagesGoOutInPiecesThatJoinToTheText)
         const char *target;
         std::string text;
         std::vector<size_t> pieces;
-        size_t echoes;
+        size_t echo_lines;  // an echo longer than a chat line goes on in a further one
     } cases[] = {
         // 389 bytes of room: the piece ends with the 78th word, and the blank behind it begins
         // the next one (ngircd drops the blanks at the end of a message).
-        {"typed words cut in front of a blank", nullptr, words, "PRIVMSG", "#c", words, {389, 385, 385, 41}, 4},
+        {"typed words cut in front of a blank", nullptr, words, "PRIVMSG", "#c", words, {389, 385, 385, 41}, 7},
         // 388 bytes of room for "bob": both blanks begin the second piece.
         {"a run of blanks begins the next piece", nullptr, "/msg bob " + std::string(386, 'x') + "  " + tail,
-         "PRIVMSG", "bob", std::string(386, 'x') + "  " + tail, {386, 22}, 2},
-        {"no blank: cut at the room", nullptr, "/msg bob " + xs, "PRIVMSG", "bob", xs, {388, 212}, 2},
+         "PRIVMSG", "bob", std::string(386, 'x') + "  " + tail, {386, 22}, 3},
+        {"no blank: cut at the room", nullptr, "/msg bob " + xs, "PRIVMSG", "bob", xs, {388, 212}, 3},
         {"user@host from the welcome", ":srv 001 tollix :Welcome to the net tollix!~t@host.example",
-         "/msg bob " + xs, "PRIVMSG", "bob", xs, {473, 127}, 2},
+         "/msg bob " + xs, "PRIVMSG", "bob", xs, {473, 127}, 3},
         {"welcome without user@host", ":srv 001 tollix :Welcome tollix", "/msg bob " + xs, "PRIVMSG", "bob",
-         xs, {388, 212}, 2},
+         xs, {388, 212}, 3},
         // 387 bytes of room fall inside a two-byte character.
         {"cut between UTF-8 characters", nullptr, "/msg bobb " + accents, "PRIVMSG", "bobb", accents,
-         {386, 214}, 2},
+         {386, 214}, 3},
         {"notice in pieces, no echo", nullptr, "/notice bob " + xs, "NOTICE", "bob", xs, {389, 211}, 0},
     };
     for (const auto &c : cases) {
@@ -227,7 +228,7 @@ TEST_F(CommandTest, LongMessagesGoOutInPiecesThatJoinToTheText)
         }
         EXPECT_EQ(pieces, c.pieces);
         EXPECT_EQ(joined, c.text);
-        EXPECT_EQ(chat().size() - chat_before, c.echoes);
+        EXPECT_EQ(chat().size() - chat_before, c.echo_lines);
     }
 }
 

@@ -4,29 +4,30 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
-#include "colour_lines/ansi_browser.h"
+#include "client/chat_view_widget.h"
 #include "tests/support/offscreen.h"
 
 // A list emptied after lines were hidden kept its index of shown lines, known only by the
 // list's size and last line; refilled to the same size, the last line's record at the same
 // address (freed records are handed out again) passed for indexed, and walks followed
-// links into freed lines.
+// links into freed lines. The chat view now renews its walk at every clear.
 TEST(FuzzRegressions, EmptiedListForgetsItsShownLines)
 {
     fl_open_display();
     Fl_Window window(400, 200);
-    AnsiBrowser view(0, 0, 400, 200);
+    ChatView view(0, 0, 400, 200);
     window.end();
     for (int round = 0; round < 20; round++) {
         for (int i = 1; i <= 8; i++) {
-            view.add_line(i % 3 ? "hidden" : "shown");
             if (i % 3)
-                view.hide_line(view.size());
+                view.add_hidden("hidden\t#b");
+            else
+                view.add("shown\t#a");
         }
-        view.index_shown_lines();
+        view.show_channel("#a");
         view.clear();
         for (int i = 1; i <= 8; i++)
-            view.add("refilled");
+            view.add("refilled\t#a");
         view.make_visible(view.size());
         draw_offscreen_unread(400, 200, [&](Fl_Image_Surface &surface) { surface.draw(&window); });
         int walked = 0;

@@ -14,6 +14,7 @@
 
 #include "client/actions.h"
 #include "client/chat_view.h"
+#include "client/chat_view_widget.h"
 #include "client/command.h"
 #include "client/dialogs.h"
 #include "client/help_window.h"

@@ -243,7 +243,7 @@ protected:
 
 TEST_F(PrivateMessageTest, AnswerIsSentToTheSender)
 {
-    const std::string LONG_ANSWER(600, 'a');
+    const std::string LONG_ANSWER(600, 'i');  // narrow letters: the echo's lines end by bytes
     struct {
         const char *name;
         const char *answer;
@@ -256,9 +256,9 @@ TEST_F(PrivateMessageTest, AnswerIsSentToTheSender)
         {"empty answer", "", "PRIVMSG bob :\n", {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] \t#c"}},
         // 388 bytes fit a line relayed to bob with the sender's prefix.
         {"long answer whole, in two lines", LONG_ANSWER.c_str(),
-         "PRIVMSG bob :" + std::string(388, 'a') + "\nPRIVMSG bob :" + std::string(212, 'a') + "\n",
-         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] " + std::string(232, 'a') + "\t#c",
-          "[PRIVMSG to bob] " + std::string(212, 'a') + "\t#c"}},
+         "PRIVMSG bob :" + std::string(388, 'i') + "\nPRIVMSG bob :" + std::string(212, 'i') + "\n",
+         {"@C60[msg(bob)] hi %n\n\t#c", "[PRIVMSG to bob] " + std::string(232, 'i') + "\t#c",
+          std::string(156, 'i') + "\t#c", "[PRIVMSG to bob] " + std::string(212, 'i') + "\t#c"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

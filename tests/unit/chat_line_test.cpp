@@ -128,24 +128,31 @@ TEST(ChatLine, ShownByChannelRules)
     struct Case {
         const char *name;
         const char *channel;
+        const char *text;
         const char *current;
         int mixed;
         bool shown;
     } cases[] = {
-        {"current channel", "#a", "#a", 0, true},
-        {"other channel", "#a", "#b", 0, false},
-        {"differs only in case", "#a", "#A", 0, false},
-        {"longer name", "#a", "#ab", 0, false},
-        {"server view, mixed on", "#a", "#_ircserver_", 1, true},
-        {"server view, mixed off", "#a", "#_ircserver_", 0, false},
-        {"channel line, no current channel", "#a", "", 1, false},
-        {"no channel, server view", "", "#_ircserver_", 0, true},
-        {"no channel, nothing current", "", "", 0, true},
-        {"no channel, a channel current", "", "#a", 0, false},
-        {"no channel, a channel current, mixed", "", "#a", 1, false},
+        {"current channel", "#a", "hi", "#a", 0, true},
+        {"other channel", "#a", "hi", "#b", 0, false},
+        {"differs only in case", "#a", "hi", "#A", 0, false},
+        {"longer name", "#a", "hi", "#ab", 0, false},
+        {"server view, mixed on", "#a", "hi", "#_ircserver_", 1, true},
+        {"server view, mixed off", "#a", "hi", "#_ircserver_", 0, false},
+        {"channel line, no current channel", "#a", "hi", "", 1, false},
+        {"no channel, server view", "", "hi", "#_ircserver_", 0, true},
+        {"no channel, nothing current", "", "hi", "", 0, true},
+        {"no channel, a channel current", "", "hi", "#a", 0, false},
+        {"no channel, a channel current, mixed", "", "hi", "#a", 1, false},
+        {"server line naming the channel", "", "alice enters #test.\n", "#test", 0, true},
+        {"server line naming a longer name", "", "alice enters #test2.\n", "#test", 0, false},
+        {"server line naming it in colour", "", "@C4\x02#test\x0f: 12 users", "#test", 0, true},
+        {"another channel's talk naming it", "#other", "see #test", "#test", 0, false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(chat_line_shown(c.channel, c.current, c.mixed), c.shown) << c.name;
+    for (const Case &c : cases) {
+        std::string line = chat_line(c.text, c.channel);
+        EXPECT_EQ(chat_line_shown(line.c_str(), c.channel, c.current, c.mixed), c.shown) << c.name;
+    }
 }
 
 TEST(StripColorCodes, DropsCodesAndControls)
