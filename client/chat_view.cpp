@@ -289,23 +289,30 @@ void scan_byte(const char *text, size_t length, size_t p, size_t *code_end, size
     }
 }
 
-// The widest a printable ASCII character is drawn at the view's size, plain or bold.
-int widest_ascii(Fl_Font font, Fl_Fontsize size)
+// How wide each byte may be drawn at the view's size, plain or bold, whichever is wider,
+// rounded up: a printable ASCII character its own width, ESC as 'W' to be safe, another
+// control byte or DEL nothing, and a byte of a UTF-8 character more than a column, so that
+// such text is measured for real.
+const int *byte_widths(Fl_Font font, Fl_Fontsize size)
 {
     static Fl_Font known_font = -1;
     static Fl_Fontsize known_size = -1;
-    static int widest = 0;
+    static int widths[0x100];
     if (font == known_font && size == known_size)
-        return widest;
-    widest = 0;
+        return widths;
+    for (int &width : widths)
+        width = 0;
     for (Fl_Font f : {font, (Fl_Font)(font | FL_BOLD)}) {
         fl_font(f, size);
         for (char c = 0x20; c < 0x7F; c++)
-            widest = std::max(widest, (int)fl_width(&c, 1) + 1);
+            widths[(int)c] = std::max(widths[(int)c], (int)fl_width(&c, 1) + 1);
     }
+    widths[0x1B] = widths[(int)'W'];
+    for (int c = 0x80; c < 0x100; c++)
+        widths[c] = CHAT_PIECE_WIDTH + 1;
     known_font = font;
     known_size = size;
-    return widest;
+    return widths;
 }
 
 // Whether the piece [start, end) with lead fits the view's first column.
@@ -317,14 +324,15 @@ bool piece_fits(const char *lead, const char *text, size_t start, size_t end)
     return ansi_drawn_width(line, '@', chat_browser->textfont(), chat_browser->textsize()) <= CHAT_PIECE_WIDTH;
 }
 
-// Text that cannot be drawn wider than the column: ASCII, few enough characters.
+// Text that cannot be drawn wider than the column: ASCII whose bytes' widths add up to no
+// more (a colour code's digits count, though they draw nothing).
 bool surely_fits(const char *text, size_t start, size_t end)
 {
+    const int *widths = byte_widths(chat_browser->textfont(), chat_browser->textsize());
+    long drawn = 0;
     for (size_t p = start; p < end; p++)
-        if ((unsigned char)text[p] >= 0x80)
-            return false;
-    int widest = widest_ascii(chat_browser->textfont(), chat_browser->textsize());
-    return (long)(end - start) * widest <= CHAT_PIECE_WIDTH;
+        drawn += widths[(unsigned char)text[p]];
+    return drawn <= CHAT_PIECE_WIDTH;
 }
 
 }  // namespace
