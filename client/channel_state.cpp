@@ -79,12 +79,20 @@ void join_failed()
     filter_chat_view(current_channel);
 }
 
+void clear_users_and_topic()
+{
+    if (nick_list != nullptr) {
+        nick_list->clear();
+        nick_list->refresh();
+    }
+    if (topic_output != nullptr)
+        topic_output->value("");
+}
+
 void leave_current_channel()
 {
     current_channel[0] = '\0';
-    nick_list->clear();
-    nick_list->refresh();
-    topic_output->value("");
+    clear_users_and_topic();
 }
 
 int channel_list_find(const char *name)

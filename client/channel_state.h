@@ -27,6 +27,8 @@ void join_failed();
 // The topic line shows a topic as plain text: the line cannot draw colour codes.
 void show_topic(const char *topic);
 
+// The user list (records and widget) and the topic line emptied; nothing without a window.
+void clear_users_and_topic();
 // The client has left the channel in view: no current channel, no users, no topic.
 void leave_current_channel();
 

@@ -199,7 +199,7 @@ void handle_command(const char *line)
 
 void request_nick_change(const char *nick)
 {
-    if (irc_connection.descriptor > 0) {
+    if (irc_connection.connected()) {
         command_nick(nick);
         return;
     }

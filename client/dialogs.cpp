@@ -170,7 +170,7 @@ void close_dialog(Fl_Window *window)
     close_window_for_good(window);
 }
 
-// The prefix stays whole; the typed text is cut so the command keeps 99 characters.
+// The prefix stays whole; the typed text is cut to what the command can hold.
 void run_dialog_command(Fl_Widget *widget, const char *prefix)
 {
     Fl_Input *input = input_of(widget, SINGLE_INPUT, dialog_input);

@@ -9,12 +9,12 @@
 #include <FL/fl_draw.H>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "client/command.h"
 #include "client/irc_limits.h"
 #include "client/main_window.h"
+#include "client/server_connection.h"
 #include "client/str_copy.h"
 
 // How often a waiting prompt looks whether the user has stopped typing.
@@ -32,13 +32,6 @@ static bool prompt_waiting = false;
 static char waiting_nick[NICK_SIZE];
 static char waiting_text[PROMPT_SIZE];
 static double last_key_time = -1e9;
-
-double monotonic_seconds()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
-}
 
 void note_key_pressed(double now)
 {

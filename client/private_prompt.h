@@ -33,8 +33,6 @@ bool private_prompt_waiting();
 // Forgets the waiting prompt: its connection has ended.
 void drop_waiting_prompt();
 
-// Seconds on the monotonic clock.
-double monotonic_seconds();
 // A key was pressed in the main window at time now.
 void note_key_pressed(double now);
 // Watches the keys pressed in the main window from now on.

@@ -54,7 +54,7 @@ void keep_descriptor_zero_taken()
         open("/dev/null", O_RDONLY);
 }
 
-static double monotonic_seconds()
+double monotonic_seconds()
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -342,7 +342,6 @@ void socket_ready_cb(int descriptor, void *data)
 
 int login(const char *server, unsigned short port, const char *nick)
 {
-    session_reset();
     if (irc_connection.connect(server, port) == CONNECT_ABANDONED)
         return 0;  // the newer login registers
     numeric_registration_reset();

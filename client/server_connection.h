@@ -30,6 +30,9 @@ constexpr int CONNECT_ABANDONED = 2;  // a newer connect or a disconnect took ov
 
 typedef void (*line_handler_fn)(char *line);
 
+// Seconds on the monotonic clock: the connect's and the read pass's limits, the typing pause.
+double monotonic_seconds();
+
 class ServerConnection {
 public:
     // The connected socket, watched by the toolkit; 0 (none yet, or ended) or -1 (the last

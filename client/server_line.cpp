@@ -131,11 +131,8 @@ static void on_join(const char *nick, const IrcMessage &message)
 {
     const char *channel = message_param(message, 0);
     if (is_my_nick(nick)) {
-        if (is_pending_join(channel)) {
-            nick_list->clear();
-            nick_list->refresh();
-            topic_output->value("");
-        }
+        if (is_pending_join(channel))
+            clear_users_and_topic();
         return;
     }
     char channels[RECEIVE_BUFFER_SIZE];
