@@ -7,9 +7,7 @@ default) or "inspircd"; CTest runs every test that talks to a server once with e
 
     from rig import Rig
     with Rig(sys.argv[1]) as rig:          # kills every process it started on exit
-        rig.start_server()                 # reached through the relay on 127.0.0.1:6667
-        rig.start_client(["-s", "127.0.0.1", "-l"])
-        rig.wait_registered()              # its 001 in the log, and the main window
+        rig.start_session()                # server, client with -s 127.0.0.1 -l, registered
         alice, bob = rig.join_with_peers("#x", ["alice", "bob"])
         alice.send("PRIVMSG #x :hello")
         rig.wait_log(r"SERVER> :alice!\S+ PRIVMSG #x :hello")
@@ -40,6 +38,7 @@ Client
         read live, and standard error on a pipe; close_stdin starts it with descriptor 0
         closed; env: variables added to its environment.
     wait_registered(nick="tollix")  the 001 to nick in the log (needs -l), then the window.
+    start_session()  start_server(), the client with "-s 127.0.0.1 -l", wait_registered().
     log() -> str; wait_log(regex, timeout) -> match   the traffic log so far.
     stderr() -> str; wait_stderr(regex, timeout) -> match
     wait_exit(timeout) -> status (negative: killed by that signal); alive() -> bool
@@ -752,6 +751,12 @@ class Rig:
         self.out = _Reader(master)
         self.err = _Reader(stderr_read)
         return self.client
+
+    def start_session(self):
+        """The usual start: the server, the client connecting to it with its log, registered."""
+        self.start_server()
+        self.start_client(["-s", "127.0.0.1", "-l"])
+        self.wait_registered()
 
     def wait_registered(self, nick="tollix"):
         self.wait_log(r"SERVER> :\S+ 001 %s " % re.escape(nick))

@@ -92,11 +92,6 @@ def wait_said(rig, peer, text):
 
 
 class ChatView(unittest.TestCase):
-    def start(self, rig):
-        rig.start_server()
-        rig.start_client(["-s", "127.0.0.1", "-l"])
-        rig.wait_registered()
-
     def two_channels(self, rig, first, second):
         """alice talks in first, bob in second; the client joins both, second last."""
         alice, bob = rig.peers(["alice", "bob"])
@@ -108,7 +103,7 @@ class ChatView(unittest.TestCase):
 
     def test_server_view_picked_after_a_join(self):
         with Rig(TOLLIX) as rig:
-            self.start(rig)
+            rig.start_session()
             alice, = rig.peers(["alice"])
             alice.join("#a")
             rig.click(*COMMAND_LINE)
@@ -131,7 +126,7 @@ class ChatView(unittest.TestCase):
 
     def test_channel_picked_whose_lines_are_older(self):
         with Rig(TOLLIX) as rig:
-            self.start(rig)
+            rig.start_session()
             alice, bob = self.two_channels(rig, "#a", "#b")
             talk(alice, "#a", 4, 40)
             alice.send("PRIVMSG #a :\x033alice newest")
@@ -144,7 +139,7 @@ class ChatView(unittest.TestCase):
 
     def test_text_size_changes_keep_the_bottom(self):
         with Rig(TOLLIX) as rig:
-            self.start(rig)
+            rig.start_session()
             alice, bob = self.two_channels(rig, "#alpha", "#beta")
             talk(alice, "#alpha", 4, 20)
             alice.send("PRIVMSG #alpha :\x033alice newest")
@@ -171,7 +166,7 @@ class ChatView(unittest.TestCase):
 
     def test_channel_and_a_longer_name(self):
         with Rig(TOLLIX) as rig:
-            self.start(rig)
+            rig.start_session()
             alice, bob = self.two_channels(rig, "#test", "#test2")
             talk(alice, "#test", 4, 30)
             talk(bob, "#test2", 2, 30, "talks of #test and")
@@ -188,7 +183,7 @@ class ChatView(unittest.TestCase):
         """A 450-character message is shown whole: its end, "END" in red, stands in the
         continuation row, seen once the view is scrolled to its right edge."""
         with Rig(TOLLIX) as rig:
-            self.start(rig)
+            rig.start_session()
             alice, = rig.peers(["alice"])
             alice.join("#long")
             rig.join("#long")

@@ -32,9 +32,7 @@ class Colours(unittest.TestCase):
     def test_peer_message_in_colour(self):
         colours = (BRIGHT_RED, GREEN, BLACK, BRIGHT_GREEN, UNDERLINE_BLUE)
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, = rig.join_with_peers("#test", ["alice"])
 
             before = colour_counts(rig, colours)

@@ -28,9 +28,7 @@ def said(rig, peer, channel, text):
 class Failures(unittest.TestCase):
     def test_server_stopping_is_shown_and_typing_then_sends_nothing(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, = rig.join_with_peers("#test", ["alice"])
             closed = said(rig, alice, "#test", "Connection closed.")
             offline = said(rig, alice, "#test", "Not connected to a server.")
@@ -57,9 +55,7 @@ class Failures(unittest.TestCase):
 
     def test_error_replies_in_the_channel_view_then_a_quit_of_several_words(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, = rig.join_with_peers("#mod", ["alice"])
             alice.send("MODE #mod +m")
             rig.wait_log(r"SERVER> :alice!\S+ MODE #mod :?\+m\n")

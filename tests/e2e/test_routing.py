@@ -51,9 +51,7 @@ class Routing(unittest.TestCase):
 
     def test_private_message_waits_while_the_user_types(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, = rig.join_with_peers("#plan", ["alice"])
             bob = rig.peer("bob")
 
@@ -77,9 +75,7 @@ class Routing(unittest.TestCase):
 
     def test_names_of_another_channel_and_a_keyed_join_keep_the_channel_in_view(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, = rig.join_with_peers("#a", ["alice"])
             bob, dave = rig.peers(["bob", "dave"])
             bob.join("#other")
@@ -115,9 +111,7 @@ class Routing(unittest.TestCase):
 
     def test_another_channels_traffic_leaves_the_user_list_alone(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             frank, tom, zed = rig.peers(["frank", "tom", "zed"])
             for channel in ("#alpha", "#beta"):
                 frank.join(channel)
@@ -150,9 +144,7 @@ class Routing(unittest.TestCase):
 
     def test_leaving_another_channel_keeps_the_channel_in_view(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, carol = rig.peers(["alice", "carol"])
             alice.join("#test")
             alice.join("#fourth")

@@ -70,9 +70,7 @@ class UserAdmin(unittest.TestCase):
 
     def test_user_list_follows_modes_and_nicks(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             # The client opens the channel, so it is the operator who may give modes. Nicks
             # without descenders: each line's ink stays apart from the next one's.
             ann, ed = rig.join_with_peers(CHANNEL, ["ann", "ed"], client_first=True)

@@ -23,9 +23,7 @@ class WholeText(unittest.TestCase):
         text = " ".join("w%04d" % n for n in range(200)) + "!"
         self.assertEqual(len(text), 1200)
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, = rig.join_with_peers("#long", ["alice"])
             rig.enter(text)
             # A short line behind it: once it arrives, every piece of the long one has.
@@ -39,9 +37,7 @@ class WholeText(unittest.TestCase):
 
     def test_actions_unanswered_and_ctcp_replies_well_formed(self):
         with Rig(TOLLIX) as rig:
-            rig.start_server()
-            rig.start_client(["-s", "127.0.0.1", "-l"])
-            rig.wait_registered()
+            rig.start_session()
             alice, = rig.join_with_peers("#ctcp", ["alice"])
             alice.send("PRIVMSG #ctcp :\x01ACTION waves\x01")
             alice.send("PRIVMSG tollix :\x01ACTION winks at you\x01")
