@@ -14,6 +14,7 @@
 #include "client/channel_mention.h"
 #include "client/chat_view_widget.h"
 #include "client/main_window.h"
+#include "client/message_split.h"
 #include "client/nick_list.h"
 #include "client/server_connection.h"
 #include "client/str_copy.h"
@@ -178,8 +179,6 @@ void translate(const char *text, size_t length, LineWriter &writer)
     }
 }
 
-bool is_continuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
-
 // The length of the character that text (of length bytes) starts with when the toolkit can
 // show it: printable ASCII, or a valid UTF-8 sequence (no overlong form, no surrogate, at most
 // U+10FFFF) that is not a C1 control. 0 for control bytes, DEL and bytes outside valid UTF-8.
@@ -213,7 +212,7 @@ size_t shown_character_length(const char *text, size_t length)
     if (length < count || s[1] < second_low || s[1] > second_high)
         return 0;
     for (size_t i = 2; i < count; i++)
-        if (!is_continuation(s[i]))
+        if (!is_utf8_continuation(s[i]))
             return 0;
     return count;
 }
@@ -272,7 +271,7 @@ bool cut_allowed(const char *text, size_t length, size_t p, size_t *code_end, si
 {
     if (p >= length)
         return true;
-    return p >= *code_end && p >= *escape_end && !is_continuation((unsigned char)text[p]);
+    return p >= *code_end && p >= *escape_end && !is_utf8_continuation((unsigned char)text[p]);
 }
 
 // Moves the scan over the byte at p, noting codes and sequences that begin there.

@@ -28,17 +28,12 @@ size_t message_piece_room(const char *command, const char *target)
     return frame < IRC_LINE_MAX ? IRC_LINE_MAX - frame : 1;
 }
 
-static bool continues_character(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 size_t utf8_cut_length(const char *text, size_t limit)
 {
     size_t cut = strnlen(text, limit);
     if (text[cut] == '\0')
         return cut;
-    while (cut > 0 && continues_character(text[cut]))
+    while (cut > 0 && is_utf8_continuation((unsigned char)text[cut]))
         cut--;
     return cut;
 }

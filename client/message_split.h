@@ -19,6 +19,9 @@ void note_welcome_text(const char *text);
 // The bytes of text that fit one relayed line of command ("PRIVMSG" or "NOTICE") to target.
 size_t message_piece_room(const char *command, const char *target);
 
+// A byte inside a UTF-8 character, behind its first byte: no cut may come before it.
+inline bool is_utf8_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
 // The longest start of text within limit bytes that ends between two UTF-8 characters.
 size_t utf8_cut_length(const char *text, size_t limit);
 

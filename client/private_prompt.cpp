@@ -14,6 +14,7 @@
 #include "client/command.h"
 #include "client/irc_limits.h"
 #include "client/main_window.h"
+#include "client/message_split.h"
 #include "client/server_connection.h"
 #include "client/str_copy.h"
 
@@ -83,7 +84,7 @@ static size_t fitting_start(const std::string &word, int width)
 {
     size_t cut = 0;
     for (size_t next = 1; next <= word.size(); next++) {
-        if (next < word.size() && (word[next] & 0xC0) == 0x80)
+        if (next < word.size() && is_utf8_continuation((unsigned char)word[next]))
             continue;  // inside a character
         if (cut > 0 && !fits(word.substr(0, next), width))
             break;
